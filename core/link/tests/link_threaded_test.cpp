@@ -460,6 +460,91 @@ TEST_F(LinkTest, AnInstrumentAtRestIsAskedLessOftenUntilItHasNews)
     }
 }
 
+// A stall (the dispatcher busy for a while) puts the requests behind their slots: the schedule
+// starts again from there rather than catching up with a burst of requests sent back to back.
+TEST_F(LinkTest, AfterAStallRequestsKeepTheirSpacingInsteadOfCatchingUp)
+{
+    constexpr int kStallAt = 10;
+    constexpr DWORD kStallMs = 50;
+    constexpr int kAfter = 30;
+    std::atomic<int> answers{0};
+    Start([&](const Bytes&) {
+        // News at every answer: the quick pace throughout.
+        return std::vector<Bytes>{MakeFrame(22, {static_cast<std::uint8_t>(answers.fetch_add(1))})};
+    },
+          [&](ScriptedDispatcher& d) {
+              if (d.Handled().size() == static_cast<std::size_t>(kStallAt))
+                  clock_.Sleep(kStallMs);
+          });
+    link_->ToggleConnection();
+    ASSERT_TRUE(dispatcher_->WaitForHandled(kStallAt + kAfter));
+    link_->StopThread();
+
+    // sends[k + 1] answers the k-th handled frame, and the handler stalls in frame kStallAt.
+    const auto sends = transport_->Sends();
+    ASSERT_GE(sends.size(), static_cast<std::size_t>(kStallAt + kAfter));
+    auto at = [&](int k) { return sends[static_cast<std::size_t>(k)].time; };
+    EXPECT_GE(at(kStallAt + 1) - at(kStallAt), kStallMs) << "the request after the stall";
+    for (int k = kStallAt + 2; k < kStallAt + kAfter; ++k)
+        EXPECT_GE(at(k) - at(k - 1), 1u) << "request " << k << " came right after the one before";
+}
+
+// A manual clock whose every sleep ends half a millisecond late, as a real sleep ends a little
+// after its time.
+class LateClock final : public Clock {
+public:
+    DWORD GetTickCount() override { return static_cast<DWORD>(micros_.load() / 1000); }
+    SYSTEMTIME GetLocalTime() override { return SYSTEMTIME{2026, 1, 4, 1, 0, 0, 0, 0}; }
+    void Sleep(DWORD ms) override
+    {
+        micros_.fetch_add(std::uint64_t{ms} * 1000 + kLateMicros);
+        std::this_thread::yield();
+    }
+
+private:
+    static constexpr std::uint64_t kLateMicros = 500;
+    std::atomic<std::uint64_t> micros_{0};
+};
+
+// The requests keep to their slots however late each sleep ends: a thousand a second while the
+// instrument has news and a hundred while it rests, not a third or a twentieth fewer for the
+// time every sleep overran.
+TEST(LinkScheduleTest, RequestsKeepToTheirSlotsThoughEverySleepEndsLate)
+{
+    constexpr int kNews = 60;
+    constexpr int kRest = 30;
+    // A request is never later than this behind its slot.
+    constexpr DWORD kLag = 2;
+    LateClock clock;
+    std::atomic<int> answers{0};
+    ScriptedDispatcher dispatcher;
+    DeviceLink link(&dispatcher, clock);
+    auto* transport = new ScriptedTransport(clock, [&](const Bytes&) {
+        const int n = answers.fetch_add(1);
+        // News (a counter) to the first requests, then the same answer every time: at rest.
+        return std::vector<Bytes>{MakeFrame(22, {static_cast<std::uint8_t>(n < kNews ? n + 1 : 0)})};
+    });
+    link.SetChooser([&] { return static_cast<CComm*>(transport); });
+    link.ToggleConnection();
+    ASSERT_TRUE(dispatcher.WaitForHandled(kNews + kRest + 2));
+    link.StopThread();
+
+    // sends[0] is the opener; sends[k + 1] answers the k-th answer. Answers 0 to kNews are news
+    // (the last one the first of the rest), so sends 1 to kNews + 1 go a millisecond apart and
+    // the ones after them ten.
+    const auto sends = transport->Sends();
+    ASSERT_GE(sends.size(), static_cast<std::size_t>(kNews + kRest + 2));
+    auto at = [&](int k) { return sends[static_cast<std::size_t>(k)].time; };
+    const DWORD newsSpan = at(kNews + 1) - at(1);
+    EXPECT_LE(newsSpan, static_cast<DWORD>(kNews) + kLag) << kNews << " requests with news";
+    const int firstAtRest = kNews + 2;
+    const int lastAtRest = kNews + kRest + 1;
+    const DWORD restSpan = at(lastAtRest) - at(firstAtRest);
+    const DWORD planned = 10u * static_cast<DWORD>(lastAtRest - firstAtRest);
+    EXPECT_LE(restSpan, planned + kLag) << kRest << " requests at rest";
+    EXPECT_GE(restSpan + kLag, planned) << kRest << " requests at rest";
+}
+
 // A clock whose time never moves: a sleep only lets other threads run.
 class FrozenClock final : public Clock {
 public:
