@@ -7,6 +7,7 @@
 #include "widgets/chart/ChartLineSerie.h"
 #include "widgets/chart/ChartPointsSerie.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -326,6 +327,31 @@ TEST_F(MainChartTest, ATickRepaintsTheChartOnlyWhenWhatItShowsChanged)
         Tick(d);
         EXPECT_GE(paints.Take(), 1) << "a frame with the trail on";
         ASSERT_EQ(d.GetTrail(0).size(), 1u);
+    });
+}
+
+// The series a handler empties (a change of the capture form empties them all) are filled again
+// by the next tick, also when it stages the very picture shown before.
+TEST_F(MainChartTest, SeriesEmptiedByAHandlerAreFilledAgainByTheNextTick)
+{
+    RunWindow([&](CVelkaroDlg& d) {
+        // A flat trace, as a quiet input gives: emptying the capture leaves it what it was.
+        Prepare(d, [](OscData& data) {
+            data.valid_points = SCREEN_POINTS;
+            std::memset(data.screen_points, 0, sizeof data.screen_points);
+        });
+        Tick(d);
+        ASSERT_EQ(d.GetLineSerie(0, 0)->GetPointsCount(), 300u);
+        // The peak detector switched on and off again between two ticks: the capture has its
+        // form of before and the series are empty.
+        ASSERT_EQ(d.minmax, 0);
+        d.TogglePeakDetector();
+        d.TogglePeakDetector();
+        ASSERT_EQ(d.GetLineSerie(0, 0)->GetPointsCount(), 0u);
+        // The instrument's next frame: the same flat trace, complete.
+        WithData([](OscData& data) { data.valid_points = SCREEN_POINTS; });
+        Tick(d);
+        EXPECT_EQ(d.GetLineSerie(0, 0)->GetPointsCount(), 300u);
     });
 }
 

@@ -498,6 +498,28 @@ TEST_F(ChartMouseTest, BusValuesAreLabelledInTheChosenRadixWhereTheyFit)
     });
 }
 
+// A bus value that changes where it stands leaves every trace as it was: only the overlay's text
+// differs, and the tick draws the chart again for it.
+TEST_F(ChartMouseTest, ABusValueChangedInPlaceIsDrawnByTheNextTick)
+{
+    RunWindow([&](CVelkaroDlg& d) {
+        d.digital_bus = {true, false};
+        Prepare(d, [](OscData& data) {
+            data.osc_cr |= OSC_CR_LOGIC_A;
+            SetBus(data, 0, 0, SCREEN_POINTS, 0x12);
+        });
+        auto labels = [&] {
+            std::vector<std::string> texts;
+            for (const GdiRecord& r : Texts(RecordTick(d), kOverlayText))
+                texts.push_back(r.text);
+            return texts;
+        };
+        EXPECT_TRUE(labels().empty()) << "a tick with nothing new draws nothing";
+        WithData([](OscData& data) { SetBus(data, 0, 0, SCREEN_POINTS, 0x34); });
+        EXPECT_EQ(labels(), std::vector<std::string>{"34"});
+    });
+}
+
 TEST_F(ChartMouseTest, NetNamesStandBesideTheirShownLinesWhileTheLabelsAreOn)
 {
     RunWindow([&](CVelkaroDlg& d) {
