@@ -1,9 +1,12 @@
-// The link's throughput with an instrument that answers at once, and the CPU the worker uses
-// while idle.
+// The link's throughput with an instrument that answers at once, in process and over a
+// pseudo-terminal through the tty transport, and the CPU the worker uses while idle.
 
 #include "core/link/DeviceLink.h"
 #include "core/protocol/PacketData.h"
 #include "core/protocol/PacketFrame.h"
+#include "core/transport/CommFTDI.h"
+#include "platform/kernel/Clock.h"
+#include "sim/PtyInstrumentServer.h"
 #include "sim/SimComm.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +15,9 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -75,6 +80,59 @@ void BM_ExchangesPerSecond(benchmark::State& state)
     state.counters["exchanges_per_s"] = static_cast<double>(total) / seconds;
 }
 BENCHMARK(BM_ExchangesPerSecond)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The tty transport with its wait for data taken away: it looks, sleeps the whole wait out and
+// looks again, as a transport that cannot block on its device does.
+class FtdiWithoutWait final : public CCommFTDI {
+public:
+    using CCommFTDI::CCommFTDI;
+    int PollRead() override { return CCommFTDI::WaitRead(0); }
+    int WaitRead(DWORD ms) override
+    {
+        const int n = PollRead();
+        if (n != 0 || ms == 0)
+            return n;
+        Sleep(ms);
+        return PollRead();
+    }
+};
+
+// Exchanges per second over a pseudo-terminal served by the virtual instrument, through the tty
+// transport (argument 1) or the same transport without its wait (argument 0); the dispatcher has
+// requests of its own, so about 1000 is the ceiling.
+void BM_PtyExchangesPerSecond(benchmark::State& state)
+{
+    const bool waits = state.range(0) != 0;
+    auto instrument = std::make_shared<VirtualInstrument>(SystemClock());
+    PtyInstrumentServer server(instrument);
+    if (!server.Start()) {
+        state.SkipWithError("no pseudo-terminal");
+        return;
+    }
+    const std::vector<std::string> ports{server.SlavePath()};
+    CountingDispatcher dispatcher(true);
+    DeviceLink link(&dispatcher, SystemClock());
+    link.SetChooser([&]() -> CComm* {
+        CCommFTDI* tty = waits ? new CCommFTDI(SerialPaths{}, false, ports) : new FtdiWithoutWait(SerialPaths{}, false, ports);
+        tty->Enumerate();
+        tty->Select(0);
+        return tty;
+    });
+    link.ToggleConnection();
+    long total = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const long before = dispatcher.handled.load();
+        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const long after = dispatcher.handled.load();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += after - before;
+    }
+    link.StopThread();
+    state.counters["exchanges_per_s"] = static_cast<double>(total) / seconds;
+}
+BENCHMARK(BM_PtyExchangesPerSecond)->ArgName("wait")->Arg(1)->Arg(0)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // CPU milliseconds per second of wall time used by the process while the link idles in the
 // given state (the benchmark thread itself only sleeps).
