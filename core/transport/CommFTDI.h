@@ -4,8 +4,9 @@
 // serial number, so a chip that comes back as another ttyUSB is still found. Ports named in
 // VELKARO_SERIAL_PORTS (other bridges, a pseudo-terminal) are listed after them.
 //
-// Each listed device keeps its own baud rate, 2000000 after Enumerate. Reads return at once
-// and successive PollRead calls append to the armed buffer, so a frame may arrive in pieces.
+// Each listed device keeps its own baud rate, 2000000 after Enumerate. PollRead returns at once
+// and WaitRead sleeps in poll() until bytes come or its time is up; successive calls append to
+// the armed buffer, so a frame may arrive in pieces.
 
 #include "core/transport/Comm.h"
 #include "platform/usb/SerialDevices.h"
