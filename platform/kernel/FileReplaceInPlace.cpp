@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -32,6 +34,14 @@ Stretches HolesBelow(int fd, std::uint64_t end)
     return holes;
 }
 
+// The longest file this process may write (RLIMIT_FSIZE, as `ulimit -f` sets it).
+std::uint64_t SizeLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return UINT64_MAX;
+    return static_cast<std::uint64_t>(limit.rlim_cur);
+}
+
 // Room the new content is to have, taken before the first byte of the old one changes, and
 // given back when the save fails before it was used.
 class Room {
@@ -43,6 +53,9 @@ public:
     // the old end is then written already).
     int Make(const StoredContent& content, std::uint64_t newSize, bool& reserved)
     {
+        // A limit on the file's size cuts a write short where it crosses it, inside the old
+        // content as well, where neither a reservation nor a write past the old end meets it.
+        if (newSize > SizeLimit()) return EFBIG;
         // Holes are looked up first, so that those the reservation fills can be punched back.
         holes_ = HolesBelow(fd_, std::min(oldSize_, newSize));
         // Mode 0 over the whole new length fills the holes below it as well as the part past

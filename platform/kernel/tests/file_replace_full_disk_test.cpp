@@ -197,6 +197,38 @@ TEST(FileReplaceSizeLimit, AFileWrittenInPlaceKeepsItsContentWhenItMayNotGrowSoF
     EXPECT_EQ(NamesIn(folder.Path().string()), (std::set<std::string>{"report.csv", "second.csv"}));
 }
 
+// A write within the old size is cut short by the limit too, where it crosses it: a file written
+// in place whose earlier content is longer than the limit loses no byte to a save that needs
+// less room than it has, but more than the limit.
+TEST(FileReplaceSizeLimit, AFileLongerThanTheLimitWrittenInPlaceLosesNoByte)
+{
+    const RunFolder folder("file-replace");
+    const std::string path = folder.PathOf("report.csv");
+    std::string earlier;
+    for (std::size_t i = 0; i < 8000; ++i) earlier.push_back(static_cast<char>('a' + i % 26));
+    WriteFile(path, earlier);
+    ASSERT_EQ(::link(path.c_str(), folder.PathOf("second.csv").c_str()), 0);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Set());
+        for (UINT flags : {UINT{CFile::typeBinary}, UINT{CFile::typeText}}) {
+            CFileException error;
+            EXPECT_EQ(ReplaceFileContents(path, Lines(6000), flags, &error), FileWriteResult::NotWritten);
+            EXPECT_EQ(error.m_lOsError, EFBIG);
+            EXPECT_EQ(error.m_cause, CFileException::diskFull) << "told apart from a full disk";
+            const std::string now = ReadFile(path);
+            std::size_t changed = 0;
+            for (std::size_t i = 0; i < std::min(now.size(), earlier.size()); ++i) changed += now[i] != earlier[i];
+            EXPECT_EQ(changed, 0u) << "of the earlier bytes were overwritten";
+            EXPECT_EQ(now.size(), earlier.size());
+        }
+        // Up to the limit itself the save goes through, and cuts the file to its length.
+        EXPECT_EQ(ReplaceFileContents(path, Lines(4096)), FileWriteResult::Written);
+    }
+    EXPECT_EQ(ReadFile(folder.PathOf("second.csv")), Lines(4096));
+    EXPECT_EQ(NamesIn(folder.Path().string()), (std::set<std::string>{"report.csv", "second.csv"}));
+}
+
 TEST(FileReplaceSizeLimit, KeepsTheEarlierFileAndLeavesNoTemporary)
 {
     const RunFolder folder("file-replace");
