@@ -55,7 +55,7 @@ Outcome ReplaceByRename(const std::string& folder, const std::string& name, cons
     if (const int e = temporary.Create(old != nullptr ? was.narrowMode & 0777 : 0666, options.temporaryName))
         return NotReplaced(e);
     if (old != nullptr && !TakeOver(temporary.Fd(), was, target) && keepOrLeave) return NotReplaced(0);
-    if (const int e = WriteContent(temporary.Fd(), content, 0, content.Size()))
+    if (const int e = WriteContent(options, temporary.Fd(), content, 0, content.Size()))
         return Finished(FileWriteResult::NotWritten, e);
     if (const int e = Sync(options, temporary.Fd())) return Finished(FileWriteResult::NotWritten, e);
     if (const int e = temporary.Close()) return Finished(FileWriteResult::NotWritten, e);

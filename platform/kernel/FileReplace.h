@@ -6,9 +6,11 @@
 
 #include "platform/kernel/File.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 enum class FileWriteResult {
     Written,
@@ -38,6 +40,9 @@ struct FileReplaceOptions {
     // Puts a file's bytes, and after the rename its folder's entry, on the disk: fsync, unless a
     // test puts in one that fails. Returns 0, or -1 with errno set.
     std::function<int(int fd)> sync;
+    // Writes bytes at a place in a file, as pwrite does, return value and errno alike: pwrite,
+    // unless a test puts in one that fails as a device does half-way.
+    std::function<ssize_t(int fd, const void* data, std::size_t count, off_t offset)> write;
     // Names the new file beside the target, one call per attempt (a name taken already is
     // never written into, and another is asked for): short random ones, unless a test puts in
     // names of its own. A name holds no '/'.

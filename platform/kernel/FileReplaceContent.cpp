@@ -6,11 +6,13 @@
 
 namespace filereplace {
 
-int WriteRaw(int fd, const char* data, std::size_t count, std::uint64_t offset)
+int WriteRaw(const FileReplaceOptions& options, int fd, const char* data, std::size_t count, std::uint64_t offset)
 {
     std::size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::pwrite(fd, data + done, count - done, static_cast<off_t>(offset + done));
+        const auto at = static_cast<off_t>(offset + done);
+        const ssize_t n = options.write ? options.write(fd, data + done, count - done, at)
+                                        : ::pwrite(fd, data + done, count - done, at);
         if (n < 0) {
             if (errno == EINTR) continue;
             return errno;
@@ -22,10 +24,10 @@ int WriteRaw(int fd, const char* data, std::size_t count, std::uint64_t offset)
 }
 
 // Writes the stored bytes from `from` up to `to` at those places of the file.
-int WriteContent(int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to)
+int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to)
 {
     if (from >= to) return 0;
-    if (!content.text) return WriteRaw(fd, content.bytes.data() + from, static_cast<std::size_t>(to - from), from);
+    if (!content.text) return WriteRaw(options, fd, content.bytes.data() + from, static_cast<std::size_t>(to - from), from);
     std::string out;
     out.reserve(2 * kTextSlice);
     std::uint64_t at = 0;  // where the slice's stored bytes begin
@@ -39,7 +41,7 @@ int WriteContent(int fd, const StoredContent& content, std::uint64_t from, std::
         const std::uint64_t first = std::max(from, at);
         const std::uint64_t last = std::min(to, at + out.size());
         if (first < last) {
-            if (const int e = WriteRaw(fd, out.data() + (first - at), static_cast<std::size_t>(last - first), first))
+            if (const int e = WriteRaw(options, fd, out.data() + (first - at), static_cast<std::size_t>(last - first), first))
                 return e;
         }
         at += out.size();

@@ -2,6 +2,8 @@
 // The bytes a whole-file write stores, text translated to CR LF on the way, written at their
 // places in the file.
 
+#include "platform/kernel/FileReplace.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -24,9 +26,9 @@ struct StoredContent {
 };
 
 // 0, or the errno of the write that failed.
-int WriteRaw(int fd, const char* data, std::size_t count, std::uint64_t offset);
+int WriteRaw(const FileReplaceOptions& options, int fd, const char* data, std::size_t count, std::uint64_t offset);
 
 // Writes the stored bytes from `from` up to `to` at those places of the file.
-int WriteContent(int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to);
+int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to);
 
 }  // namespace filereplace

@@ -15,19 +15,25 @@ namespace filereplace {
 
 namespace {
 
-// Stretches of a file below `end` that hold no data (holes), as the file system reports them;
-// one that cannot tell reports none.
+// Stretches of a file of `size` bytes that hold no data (holes) and begin below `end`, as the
+// file system reports them; one that cannot tell reports none. Each runs to the data after it,
+// or, where none follows, to the end of the block the file ends in: the part of that block
+// past the end is no data either, and punched with the rest, the block is given back whole.
 using Stretches = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 
-Stretches HolesBelow(int fd, std::uint64_t end)
+Stretches HolesBelow(int fd, std::uint64_t end, std::uint64_t size)
 {
     Stretches holes;
+    struct stat info {};
+    const std::uint64_t block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<std::uint64_t>(info.st_blksize) : 4096;
+    const std::uint64_t last = (size + block - 1) / block * block;
     std::uint64_t at = 0;
     while (at < end) {
         const off_t hole = ::lseek(fd, static_cast<off_t>(at), SEEK_HOLE);
         if (hole < 0 || static_cast<std::uint64_t>(hole) >= end) break;
         const off_t data = ::lseek(fd, hole, SEEK_DATA);
-        const std::uint64_t stop = data < 0 ? end : std::min(end, static_cast<std::uint64_t>(data));
+        const std::uint64_t stop = data < 0 ? last : static_cast<std::uint64_t>(data);
+        if (stop <= static_cast<std::uint64_t>(hole)) break;
         holes.emplace_back(static_cast<std::uint64_t>(hole), stop);
         at = stop;
     }
@@ -46,7 +52,7 @@ std::uint64_t SizeLimit()
 // given back when the save fails before it was used.
 class Room {
 public:
-    Room(int fd, std::uint64_t oldSize) : fd_(fd), oldSize_(oldSize) {}
+    Room(const FileReplaceOptions& options, int fd, std::uint64_t oldSize) : options_(options), fd_(fd), oldSize_(oldSize) {}
 
     // 0, or why the room cannot be had (the file is then as it was). `reserved` says whether
     // the file system set the room aside (fallocate) or had to be written to (the part past
@@ -57,7 +63,7 @@ public:
         // content as well, where neither a reservation nor a write past the old end meets it.
         if (newSize > SizeLimit()) return EFBIG;
         // Holes are looked up first, so that those the reservation fills can be punched back.
-        holes_ = HolesBelow(fd_, std::min(oldSize_, newSize));
+        holes_ = HolesBelow(fd_, std::min(oldSize_, newSize), oldSize_);
         // Mode 0 over the whole new length fills the holes below it as well as the part past
         // the old end, and is held to the limit on a file's size as a write is.
         int result;
@@ -72,7 +78,7 @@ public:
         // made to find the room by writing: the new bytes past the old end first, then every
         // block below it that reads as zeros, which may be a hole, is written with its zeros.
         // Neither changes a byte of the old content.
-        if (const int e = WriteContent(fd_, content, oldSize_, newSize)) return GiveBack(e);
+        if (const int e = WriteContent(options_, fd_, content, oldSize_, newSize)) return GiveBack(e);
         if (const int e = FillHoles(std::min(oldSize_, newSize))) return GiveBack(e);
         return 0;
     }
@@ -81,11 +87,13 @@ public:
     // the file system can; returns `why`.
     int GiveBack(int why)
     {
-        // The save has failed either way; a refusal here changes nothing.
-        [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(oldSize_));
+        // The save has failed either way; a refusal here changes nothing. The holes go first:
+        // a file system that maps blocks through blocks of block numbers (ext2) frees one of
+        // those only when the cut finds nothing left in it.
         for (const auto& [from, to] : holes_)
             ::fallocate(fd_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
                         static_cast<off_t>(to - from));
+        [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(oldSize_));
         return why;
     }
 
@@ -106,7 +114,7 @@ private:
             const std::string zeros(static_cast<std::size_t>(std::min<std::uint64_t>(runEnd - runStart, piece)), '\0');
             for (std::uint64_t at = runStart; at < runEnd; at += zeros.size()) {
                 const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), runEnd - at));
-                if (const int e = WriteRaw(fd_, zeros.data(), count, at)) return e;
+                if (const int e = WriteRaw(options_, fd_, zeros.data(), count, at)) return e;
             }
             runStart = runEnd;
             return 0;
@@ -136,6 +144,7 @@ private:
         return flush();
     }
 
+    const FileReplaceOptions& options_;
     int fd_;
     std::uint64_t oldSize_;
     Stretches holes_;
@@ -157,13 +166,13 @@ Outcome WriteInPlace(const std::string& target, const StoredContent& content, co
     if (!S_ISREG(info.st_mode)) return Finished(FileWriteResult::NotCreated, 0);
     const std::uint64_t oldSize = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t size = content.Size();
-    Room room(file.Get(), oldSize);
+    Room room(options, file.Get(), oldSize);
     bool reserved = false;
     if (const int e = room.Make(content, size, reserved)) return Finished(FileWriteResult::NotWritten, e);
     // Overwritten from the start and cut after, so that the room is not given back before it
     // is used; without a reservation the part past the old end is written already. A device
     // failing now leaves at least the old size and the old holes.
-    if (const int e = WriteContent(file.Get(), content, 0, reserved ? size : std::min(size, oldSize)))
+    if (const int e = WriteContent(options, file.Get(), content, 0, reserved ? size : std::min(size, oldSize)))
         return Finished(FileWriteResult::NotWritten, room.GiveBack(e));
     if (::ftruncate(file.Get(), static_cast<off_t>(size)) != 0) return Finished(FileWriteResult::NotWritten, errno);
     if (const int e = Sync(options, file.Get())) return Finished(FileWriteResult::NotWritten, e);
