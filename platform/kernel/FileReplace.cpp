@@ -99,6 +99,10 @@ FileWriteResult ReplaceFileContents(const std::string& path, std::string_view co
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
             return failWith(FileWriteResult::NotCreated, errno);
     }
+    // A new file renamed over the name wherever it can stand in for the old one whole. It
+    // cannot (not done, nothing left behind) for a second hard link, another file system or a
+    // file mounted over the name, or an owner, group or attributes the new file does not take:
+    // a user's file is then written where it stands, the settings are left as they were.
     const StoredContent stored{content, (options.flags & CFile::typeText) != 0};
     Outcome outcome = ReplaceByRename(folder, name, exists ? &old : nullptr, target, stored, options);
     if (!outcome.done) {
