@@ -228,10 +228,27 @@ void ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(Disk& disk, bool dense)
     EXPECT_EQ(names, (std::set<std::string>{"report.csv", "second.csv"}));
 }
 
+// The test tree's own disk, which any user may write: its free room is shared with everyone
+// else's writes, so it is not measured.
+class SharedDisk {
+public:
+    std::string Path() const { return folder_.Path().string(); }
+    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+    std::uint64_t FreeBytes() const { return 0; }
+
+private:
+    const RunFolder folder_{"file-replace"};
+};
+
 TEST(FileReplaceFailingDevice, AFileWrittenInPlaceGetsBackItsSizeAndHoles)
 {
     for (bool dense : {true, false}) {
         SCOPED_TRACE(dense ? "dense" : "sparse");
+        {
+            SCOPED_TRACE("the test tree's disk");
+            SharedDisk disk;
+            ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(disk, dense);
+        }
         {
             SCOPED_TRACE("tmpfs");
             SmallTmpfs disk(256 * 1024);
