@@ -19,7 +19,7 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
 }  // namespace
 
 ProgramEnd RunUnderFileSizeLimit(rlim_t bytes, const std::vector<std::string>& arguments,
-                                 const std::vector<std::string>& environment)
+                                 const std::vector<std::string>& environment, const std::string& errorFile)
 {
     ProgramEnd end;
     if (arguments.empty()) return end;
@@ -44,6 +44,12 @@ ProgramEnd RunUnderFileSizeLimit(rlim_t bytes, const std::vector<std::string>& a
 
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0) return end;
+    const int file = errorFile.empty() ? -1 : ::open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!errorFile.empty() && file < 0) {
+        ::close(pipe[0]);
+        ::close(pipe[1]);
+        return end;
+    }
     const pid_t child = ::fork();
     if (child == 0) {
         struct sigaction deadly {};
@@ -54,11 +60,12 @@ ProgramEnd RunUnderFileSizeLimit(rlim_t bytes, const std::vector<std::string>& a
         sigaddset(&signals, SIGXFSZ);
         ::sigprocmask(SIG_UNBLOCK, &signals, nullptr);
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(kNotExecuted);
-        ::dup2(pipe[1], STDERR_FILENO);
+        ::dup2(file >= 0 ? file : pipe[1], STDERR_FILENO);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(kNotExecuted);
     }
     ::close(pipe[1]);
+    if (file >= 0) ::close(file);
     if (child < 0) {
         ::close(pipe[0]);
         return end;
