@@ -24,10 +24,12 @@ int WriteRaw(const FileReplaceOptions& options, int fd, const char* data, std::s
 }
 
 // Writes the stored bytes from `from` up to `to` at those places of the file.
-int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to)
+int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from,
+                 std::uint64_t to)
 {
     if (from >= to) return 0;
-    if (!content.text) return WriteRaw(options, fd, content.bytes.data() + from, static_cast<std::size_t>(to - from), from);
+    if (!content.text)
+        return WriteRaw(options, fd, content.bytes.data() + from, static_cast<std::size_t>(to - from), from);
     std::string out;
     out.reserve(2 * kTextSlice);
     std::uint64_t at = 0;  // where the slice's stored bytes begin
@@ -41,8 +43,8 @@ int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent&
         const std::uint64_t first = std::max(from, at);
         const std::uint64_t last = std::min(to, at + out.size());
         if (first < last) {
-            if (const int e = WriteRaw(options, fd, out.data() + (first - at), static_cast<std::size_t>(last - first), first))
-                return e;
+            const auto count = static_cast<std::size_t>(last - first);
+            if (const int e = WriteRaw(options, fd, out.data() + (first - at), count, first)) return e;
         }
         at += out.size();
     }

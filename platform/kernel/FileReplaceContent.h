@@ -29,6 +29,7 @@ struct StoredContent {
 int WriteRaw(const FileReplaceOptions& options, int fd, const char* data, std::size_t count, std::uint64_t offset);
 
 // Writes the stored bytes from `from` up to `to` at those places of the file.
-int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from, std::uint64_t to);
+int WriteContent(const FileReplaceOptions& options, int fd, const StoredContent& content, std::uint64_t from,
+                 std::uint64_t to);
 
 }  // namespace filereplace

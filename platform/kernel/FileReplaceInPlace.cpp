@@ -25,13 +25,16 @@ Stretches HolesBelow(int fd, std::uint64_t end, std::uint64_t size)
 {
     Stretches holes;
     struct stat info {};
-    const std::uint64_t block = ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<std::uint64_t>(info.st_blksize) : 4096;
+    const std::uint64_t block =
+        ::fstat(fd, &info) == 0 && info.st_blksize > 0 ? static_cast<std::uint64_t>(info.st_blksize) : 4096;
     const std::uint64_t last = (size + block - 1) / block * block;
     std::uint64_t at = 0;
     while (at < end) {
         const off_t hole = ::lseek(fd, static_cast<off_t>(at), SEEK_HOLE);
         if (hole < 0 || static_cast<std::uint64_t>(hole) >= end) break;
         const off_t data = ::lseek(fd, hole, SEEK_DATA);
+        // No data after the hole is ENXIO; any other failure tells nothing of where it ends.
+        if (data < 0 && errno != ENXIO) break;
         const std::uint64_t stop = data < 0 ? last : static_cast<std::uint64_t>(data);
         if (stop <= static_cast<std::uint64_t>(hole)) break;
         holes.emplace_back(static_cast<std::uint64_t>(hole), stop);
@@ -52,7 +55,10 @@ std::uint64_t SizeLimit()
 // given back when the save fails before it was used.
 class Room {
 public:
-    Room(const FileReplaceOptions& options, int fd, std::uint64_t oldSize) : options_(options), fd_(fd), oldSize_(oldSize) {}
+    Room(const FileReplaceOptions& options, int fd, std::uint64_t oldSize)
+        : options_(options), fd_(fd), oldSize_(oldSize)
+    {
+    }
 
     // 0, or why the room cannot be had (the file is then as it was). `reserved` says whether
     // the file system set the room aside (fallocate) or had to be written to (the part past
@@ -83,8 +89,8 @@ public:
         return 0;
     }
 
-    // Cuts the file back to its old size and punches the holes the reservation filled, where
-    // the file system can; returns `why`.
+    // Punches the holes the reservation filled, where the file system can, and cuts the file
+    // back to its old size; returns `why`.
     int GiveBack(int why)
     {
         // The save has failed either way; a refusal here changes nothing. The holes go first:

@@ -36,7 +36,8 @@ TEST(ProgramStart, EveryProgramEndsByItsOwnExitWhenItsFirstWriteIsOverTheLimit)
         EXPECT_EQ(std::filesystem::file_size(errors), 0u);
 
         // Without the limit the same run writes its usage: the write the limit stopped was made.
-        const ProgramEnd free = RunUnderFileSizeLimit(RLIM_INFINITY, {program.path, program.refusedOption}, environment, errors);
+        const ProgramEnd free =
+            RunUnderFileSizeLimit(RLIM_INFINITY, {program.path, program.refusedOption}, environment, errors);
         EXPECT_TRUE(free.exited && free.status == 2);
         EXPECT_GT(std::filesystem::file_size(errors), 0u);
     }

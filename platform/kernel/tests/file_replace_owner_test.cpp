@@ -359,8 +359,9 @@ TEST(FileReplaceAcl, AFileThatCannotCarryTheAclGivesTheGroupItsOwnEntryAtMost)
     const std::string noGroup = Acl({{0x01, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
     std::string version3 = kNobodyMayWrite;
     version3[0] = 3;
-    for (const std::string& broken : {kNobodyMayWrite.substr(0, 3), kNobodyMayWrite.substr(0, kNobodyMayWrite.size() - 1),
-                                      version3, noGroup, std::string("\x02\x00\x00\x00", 4) + std::string(8, '\xFF')})
+    const std::string cut = kNobodyMayWrite.substr(0, kNobodyMayWrite.size() - 1);
+    const std::string unknownTags = std::string("\x02\x00\x00\x00", 4) + std::string(8, '\xFF');
+    for (const std::string& broken : {kNobodyMayWrite.substr(0, 3), cut, version3, noGroup, unknownTags})
         EXPECT_EQ(filereplace::ModeWithoutAcl(0664, 0, broken), 0604u) << broken.size() << " bytes";
 }
 

@@ -536,7 +536,8 @@ TEST_F(SaveDialogTest, ASizeLimitKeepsAHardLinkedTableWholeAndSaysTheWriteFailed
         EXPECT_EQ(boxType & 0xF0u, MB_ICONSTOP);
         EXPECT_TRUE(ReadFile(path) == earlier) << "the earlier table is overwritten";
         std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) names.insert(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
         EXPECT_EQ(names, (std::set<std::string>{"buffer.csv", "second.csv"})) << "no temporary file is left";
     });
 }
