@@ -1,6 +1,5 @@
 #include "platform/kernel/FileReplace.h"
 
-#include "platform/kernel/FileReplaceAcl.h"
 #include "platform/kernel/FileReplaceContent.h"
 #include "platform/kernel/FileReplaceInPlace.h"
 #include "platform/kernel/FileReplaceLinks.h"
@@ -11,7 +10,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace filereplace;
@@ -42,14 +40,7 @@ Outcome ReplaceByRename(const std::string& folder, const std::string& name, cons
         // renamed over at all.
         if (old->st_nlink > 1 || old->st_dev != where.st_dev || IsMountedOver(target)) return NotReplaced(0);
     }
-    OldFile was;
-    if (old != nullptr) {
-        was.info = *old;
-        was.aclError = ReadAcl([&](const char* attribute, void* value, std::size_t size) {
-            return ::lgetxattr(target.c_str(), attribute, value, size);
-        }, was.acl);
-        was.narrowMode = ModeWithoutAcl(old->st_mode & 07777, was.aclError, was.acl);
-    }
+    const OldFile was = old != nullptr ? ReadOldFile(*old, target) : OldFile{};
     Temporary temporary(dir.Get());
     // Never more open than the file it replaces, not even while it is empty and has no ACL yet.
     if (const int e = temporary.Create(old != nullptr ? was.narrowMode & 0777 : 0666, options.temporaryName))

@@ -57,6 +57,17 @@ bool ReadAttributes(List list, Get get, Attributes& out)
 
 }  // namespace
 
+OldFile ReadOldFile(const struct stat& info, const std::string& path)
+{
+    OldFile old;
+    old.info = info;
+    old.aclError = ReadAcl([&](const char* attribute, void* value, std::size_t size) {
+        return ::lgetxattr(path.c_str(), attribute, value, size);
+    }, old.acl);
+    old.narrowMode = ModeWithoutAcl(info.st_mode & 07777, old.aclError, old.acl);
+    return old;
+}
+
 bool TakeOver(int fresh, const OldFile& old, const std::string& oldPath)
 {
     bool same = true;
