@@ -8,6 +8,7 @@
 
 #include "app/main/VelkaroApp.h"
 #include "app/program/ToolWindows.h"
+#include "platform/kernel/ProcessStart.h"
 #include "sim/SimComm.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ bool ParseVersion(const char* text, int& major, int& minor)
 
 int main(int argc, char** argv)
 {
+    PrepareProcess();
     for (int i = 1; i < argc; ++i)
     {
         int major = kDemoVersionMajor;

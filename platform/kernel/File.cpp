@@ -50,7 +50,9 @@ int CauseFromErrno(int osError)
     case EPERM:
     case EROFS: return CFileException::accessDenied;
     case ENOSPC:
-    case EDQUOT: return CFileException::diskFull;
+    case EDQUOT:
+    // A file that may grow no further (a limit on its size) is as full as the disk.
+    case EFBIG: return CFileException::diskFull;
     case EISDIR:
     case EBADF: return CFileException::invalidFile;
     default: return CFileException::genericException;

@@ -6,9 +6,11 @@
 
 #include "platform/kernel/File.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 enum class FileWriteResult {
     Written,
@@ -26,9 +28,12 @@ struct FileReplaceOptions {
     // file does not take, a file mounted over the name. Room for the whole new content, the
     // holes of a sparse file included, is made sure of before the first old byte changes (set
     // aside where the file system can; where it cannot, found by writing the part past the old
-    // end and the blocks that read as zeros first), so a full disk, a quota or a size limit
-    // leaves the old content whole; only a device failing half-way can cut it, or, on a file
-    // system that writes every change to new blocks (btrfs, ZFS), a disk that fills meanwhile.
+    // end and the blocks that read as zeros first), and the process's limit on a file's size
+    // (which a write inside the old content meets too) is held against the whole new size, so
+    // a full disk, a quota or a size limit leaves the old content whole; only a device failing
+    // half-way can cut it (the length and the holes the save took are given back), or, on a
+    // file system that writes every change to new blocks (btrfs, ZFS), a disk that fills
+    // meanwhile.
     // False: the file is only ever replaced whole, so that no failure can cost the old content
     // (the program's own settings); owner, group, ACL and permissions are kept where the
     // system allows (a group member who cannot give the file back to its owner still gives it
@@ -38,6 +43,9 @@ struct FileReplaceOptions {
     // Puts a file's bytes, and after the rename its folder's entry, on the disk: fsync, unless a
     // test puts in one that fails. Returns 0, or -1 with errno set.
     std::function<int(int fd)> sync;
+    // Writes bytes at a place in a file, as pwrite does, return value and errno alike: pwrite,
+    // unless a test puts in one that fails as a device does half-way.
+    std::function<ssize_t(int fd, const void* data, std::size_t count, off_t offset)> write;
     // Names the new file beside the target, one call per attempt (a name taken already is
     // never written into, and another is asked for): short random ones, unless a test puts in
     // names of its own. A name holds no '/'.

@@ -1,26 +1,25 @@
 #pragma once
 // Makes file writes and reservations beyond a size fail with EFBIG, as a full disk does, even
 // for root and for any user: the process's file size limit is lowered for the object's
-// lifetime and the signal that comes with it ignored; both are put back when it goes.
+// lifetime and put back when it goes. The limit is met as the programs meet it: the process is
+// prepared as each program's main() prepares it, and stays so, as a program does; nothing here
+// keeps the signal that comes with the limit from killing the process.
 
-#include <csignal>
+#include "platform/kernel/ProcessStart.h"
+
 #include <sys/resource.h>
 
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        PrepareProcess();
         ::getrlimit(RLIMIT_FSIZE, &previous_);
         rlimit limit = previous_;
         limit.rlim_cur = bytes;
         set_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
     }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     // Whether the limit took.
@@ -28,6 +27,5 @@ public:
 
 private:
     rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
     bool set_ = false;
 };

@@ -131,6 +131,20 @@ std::uint64_t LoopExt2::FreeBytes() const
     return static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
 }
 
+bool LoopExt2::LeaveFree(std::uint64_t bytes, const std::string& name)
+{
+    // The room is held by a file of its own while the rest is taken, then let go.
+    const std::string spare = PathOf(".spare");
+    const int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const std::string content(static_cast<std::size_t>(bytes), 's');
+    const bool held = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    ::close(fd);
+    const bool full = held && FillUp(name);
+    ::unlink(spare.c_str());
+    return full && FreeBytes() == bytes;
+}
+
 bool LoopExt2::FillUp(const std::string& name)
 {
     if (!mounted_) return false;

@@ -24,6 +24,10 @@ public:
     std::uint64_t FreeBytes() const;
     // Writes the file `name` until the file system takes no more; false when it still could.
     bool FillUp(const std::string& name = "filler");
+    // Fills the file system with the file `name` until exactly `bytes` are left free (whole
+    // blocks, at most 12 KiB, which a file takes without a block of block numbers); false when
+    // that cannot be had.
+    bool LeaveFree(std::uint64_t bytes, const std::string& name = "filler");
 
 private:
     std::string folder_;  // holds the image and the mount point

@@ -1,6 +1,7 @@
 // velkaro-sim: serves the virtual instrument on a pseudo-terminal until it is killed. It prints
 // the terminal's path; give it to the programs in VELKARO_SERIAL_PORTS.
 
+#include "platform/kernel/ProcessStart.h"
 #include "sim/PtyInstrumentServer.h"
 #include "sim/SimOptions.h"
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    PrepareProcess();
     auto instrument = std::make_shared<VirtualInstrument>();
     if (!ApplySimOptions(argc, argv, *instrument))
         return 2;

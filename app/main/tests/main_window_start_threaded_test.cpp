@@ -3,8 +3,13 @@
 #include "app/main/testing/MainWindowFixture.h"
 
 #include "core/data/OscData.h"
+#include "platform/testing/FileSizeLimit.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -71,6 +76,31 @@ TEST_F(MainWindowTest, SettingsSurviveARestart)
         EXPECT_EQ(d.la_net_name[3], "A3");
         EXPECT_EQ(d.show_legend, 0);
     });
+}
+
+// "Выход" under a limit on file size smaller than the settings (`ulimit -f 1`) fails the save as
+// a full disk does: the program ends as it should, the earlier settings stay whole and no
+// temporary file is left beside them.
+TEST_F(MainWindowTest, ExitUnderAFileSizeLimitKeepsTheEarlierSettings)
+{
+    auto read = [this] {
+        std::ifstream in(configPath_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    RunWindow([&](CVelkaroDlg& d) { d.la_net_name[3] = "CLK"; });
+    const std::string earlier = read();
+    constexpr rlim_t kLimit = 1024;
+    ASSERT_GT(earlier.size(), kLimit);
+    {
+        const FileSizeLimit limit(kLimit);
+        ASSERT_TRUE(limit.Set());
+        RunWindow([&](CVelkaroDlg& d) { d.la_net_name[3] = "DATA"; });
+    }
+    EXPECT_TRUE(read() == earlier) << "the earlier settings are not kept byte for byte";
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(settingsFolder_))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"velkaro_cfg.xml"}));
 }
 
 TEST_F(MainWindowTest, ResetWindowsReturnsTheDefaultVariantAndNames)

@@ -48,8 +48,9 @@ std::uint64_t AllocatedBytes(const std::string& path)
     return static_cast<std::uint64_t>(info.st_blocks) * 512;
 }
 
-// The cases every disk must pass. `makeFull` takes the last free byte of a disk that holds
-// `path` and a second link to it.
+// The cases every disk must pass, full or with a little room left: `makeFull` takes all but
+// that room of a disk that holds `path` and a second link to it. What a failed save took
+// (the part past the old end, the holes it filled) is given back.
 template <typename Disk, typename Fill>
 void ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(Disk& disk, Fill makeFull, bool dense)
 {
@@ -66,6 +67,7 @@ void ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(Disk& disk, Fill makeFull, b
     }
     ASSERT_EQ(::link(path.c_str(), disk.PathOf("second.csv").c_str()), 0);
     ASSERT_TRUE(makeFull());
+    const std::uint64_t room = disk.FreeBytes();
     const std::uint64_t allocated = AllocatedBytes(path);
     CFileException error;
     EXPECT_EQ(ReplaceFileContents(path, Lines(dense ? 20000 : 23749), CFile::typeBinary, &error),
@@ -76,7 +78,7 @@ void ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(Disk& disk, Fill makeFull, b
     std::size_t changed = 0;
     for (std::size_t i = 0; i < std::min(now.size(), earlier.size()); ++i) changed += now[i] != earlier[i];
     EXPECT_EQ(changed, 0u) << "of the earlier bytes were overwritten";
-    EXPECT_EQ(disk.FreeBytes(), 0u);
+    EXPECT_EQ(disk.FreeBytes(), room) << "the room the save took is not given back";
     if (!dense) {
         EXPECT_EQ(AllocatedBytes(path), allocated) << "the holes filled for the save are given back";
     }
@@ -154,8 +156,11 @@ TEST(FileReplaceFullDisk, AFileWrittenInPlaceOnTmpfsKeepsItsContentWhenTheRoomIs
         SCOPED_TRACE(dense ? "dense" : "sparse");
         SmallTmpfs disk(64 * 1024);
         if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
-        ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(disk, [&] { return disk.LeaveFree(0); }, dense);
-        disk.Clear();
+        for (std::uint64_t room : {std::uint64_t{0}, std::uint64_t{8192}}) {
+            SCOPED_TRACE(std::to_string(room) + " bytes free");
+            ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(disk, [&] { return disk.LeaveFree(room); }, dense);
+            disk.Clear();
+        }
         ExpectInPlaceSavesWithRoomAreWhole(disk, dense);
     }
 }
@@ -165,13 +170,95 @@ TEST(FileReplaceFullDisk, AFileWrittenInPlaceOnExt2KeepsItsContentWhenTheRoomIsN
 {
     for (bool dense : {true, false}) {
         SCOPED_TRACE(dense ? "dense" : "sparse");
-        {
+        for (std::uint64_t room : {std::uint64_t{0}, std::uint64_t{8192}}) {
+            SCOPED_TRACE(std::to_string(room) + " bytes free");
             LoopExt2 disk(512 * 1024);
             if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
-            ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(disk, [&] { return disk.FillUp(); }, dense);
+            ExpectInPlaceSavesKeepTheFileWhenTheDiskIsFull(disk, [&] { return disk.LeaveFree(room); }, dense);
         }
         LoopExt2 disk(512 * 1024);
         ExpectInPlaceSavesWithRoomAreWhole(disk, dense);
+    }
+}
+
+// A device that fails half-way through the content, where the room was there: what the save
+// took beyond the earlier file (its length past the old end, the holes it filled) is given back,
+// and what the failure left unwritten is still the earlier content.
+template <typename Disk>
+void ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(Disk& disk, bool dense)
+{
+    const std::string path = disk.PathOf("report.csv");
+    const std::string earlier = dense ? std::string(6000, 'e') : MakeSparse(path, 4096, 40000);
+    if (dense) WriteFile(path, earlier);
+    ASSERT_EQ(::link(path.c_str(), disk.PathOf("second.csv").c_str()), 0);
+    const std::uint64_t free = disk.FreeBytes();
+    const std::uint64_t allocated = AllocatedBytes(path);
+    // The device takes the content's first 4 KiB, cuts the write that goes past them short,
+    // and fails the write that carries on from there. Writes elsewhere (those that find room
+    // where nothing can be set aside) go through.
+    constexpr std::uint64_t kFailsFrom = 4096;
+    bool cut = false;
+    FileReplaceOptions options;
+    options.write = [&](int fd, const void* data, std::size_t count, off_t offset) -> ssize_t {
+        const auto from = static_cast<std::uint64_t>(offset);
+        if (cut && from == kFailsFrom) {
+            errno = EIO;
+            return -1;
+        }
+        if (from < kFailsFrom && from + count > kFailsFrom) {
+            cut = true;
+            count = static_cast<std::size_t>(kFailsFrom - from);
+        }
+        return ::pwrite(fd, data, count, offset);
+    };
+    CFileException error;
+    // Longer than the earlier file, so that the save makes it longer before it writes.
+    EXPECT_EQ(ReplaceFileContents(path, Lines(60000), options, &error), FileWriteResult::NotWritten);
+    EXPECT_EQ(error.m_lOsError, EIO);
+    EXPECT_TRUE(cut) << "the device never failed";
+    const std::string now = ReadFile(path);
+    EXPECT_EQ(now.size(), earlier.size()) << "the file is left longer than it was";
+    if (now.size() == earlier.size()) {
+        EXPECT_TRUE(now.substr(kFailsFrom) == earlier.substr(kFailsFrom)) << "bytes the device never took changed";
+    }
+    EXPECT_EQ(AllocatedBytes(path), allocated) << "the holes filled for the save are not given back";
+    EXPECT_EQ(disk.FreeBytes(), free);
+    std::set<std::string> names = NamesIn(disk.Path());
+    names.erase("lost+found");
+    EXPECT_EQ(names, (std::set<std::string>{"report.csv", "second.csv"}));
+}
+
+// The test tree's own disk, which any user may write: its free room is shared with everyone
+// else's writes, so it is not measured.
+class SharedDisk {
+public:
+    std::string Path() const { return folder_.Path().string(); }
+    std::string PathOf(const std::string& name) const { return folder_.PathOf(name); }
+    std::uint64_t FreeBytes() const { return 0; }
+
+private:
+    const RunFolder folder_{"file-replace"};
+};
+
+TEST(FileReplaceFailingDevice, AFileWrittenInPlaceGetsBackItsSizeAndHoles)
+{
+    for (bool dense : {true, false}) {
+        SCOPED_TRACE(dense ? "dense" : "sparse");
+        {
+            SCOPED_TRACE("the test tree's disk");
+            SharedDisk disk;
+            ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(disk, dense);
+        }
+        {
+            SCOPED_TRACE("tmpfs");
+            SmallTmpfs disk(256 * 1024);
+            if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+            ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(disk, dense);
+        }
+        SCOPED_TRACE("ext2");
+        LoopExt2 disk(512 * 1024);
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+        ExpectADeviceFailingHalfWayLeavesTheOldSizeAndHoles(disk, dense);
     }
 }
 
@@ -194,6 +281,38 @@ TEST(FileReplaceSizeLimit, AFileWrittenInPlaceKeepsItsContentWhenItMayNotGrowSoF
         EXPECT_EQ(ReplaceFileContents(path, Lines(8000)), FileWriteResult::Written);
     }
     EXPECT_EQ(ReadFile(folder.PathOf("second.csv")), Lines(8000));
+    EXPECT_EQ(NamesIn(folder.Path().string()), (std::set<std::string>{"report.csv", "second.csv"}));
+}
+
+// A write within the old size is cut short by the limit too, where it crosses it: a file written
+// in place whose earlier content is longer than the limit loses no byte to a save that needs
+// less room than it has, but more than the limit.
+TEST(FileReplaceSizeLimit, AFileLongerThanTheLimitWrittenInPlaceLosesNoByte)
+{
+    const RunFolder folder("file-replace");
+    const std::string path = folder.PathOf("report.csv");
+    std::string earlier;
+    for (std::size_t i = 0; i < 8000; ++i) earlier.push_back(static_cast<char>('a' + i % 26));
+    WriteFile(path, earlier);
+    ASSERT_EQ(::link(path.c_str(), folder.PathOf("second.csv").c_str()), 0);
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Set());
+        for (UINT flags : {UINT{CFile::typeBinary}, UINT{CFile::typeText}}) {
+            CFileException error;
+            EXPECT_EQ(ReplaceFileContents(path, Lines(6000), flags, &error), FileWriteResult::NotWritten);
+            EXPECT_EQ(error.m_lOsError, EFBIG);
+            EXPECT_EQ(error.m_cause, CFileException::diskFull) << "told apart from a full disk";
+            const std::string now = ReadFile(path);
+            std::size_t changed = 0;
+            for (std::size_t i = 0; i < std::min(now.size(), earlier.size()); ++i) changed += now[i] != earlier[i];
+            EXPECT_EQ(changed, 0u) << "of the earlier bytes were overwritten";
+            EXPECT_EQ(now.size(), earlier.size());
+        }
+        // Up to the limit itself the save goes through, and cuts the file to its length.
+        EXPECT_EQ(ReplaceFileContents(path, Lines(4096)), FileWriteResult::Written);
+    }
+    EXPECT_EQ(ReadFile(folder.PathOf("second.csv")), Lines(4096));
     EXPECT_EQ(NamesIn(folder.Path().string()), (std::set<std::string>{"report.csv", "second.csv"}));
 }
 

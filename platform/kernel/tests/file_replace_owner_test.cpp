@@ -4,7 +4,9 @@
 // 100) where the test runs as root.
 
 #include "platform/kernel/FileReplace.h"
+#include "platform/kernel/FileReplaceAcl.h"
 #include "platform/testing/RunFolder.h"
+#include "platform/testing/SmallTmpfs.h"
 #include "support/SaveFiles.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +300,69 @@ TEST(FileReplaceTemporary, ANameThatIsTakenIsLeftAsItIsAndAnotherTried)
     EXPECT_EQ(ReadFile(path), "later");
     EXPECT_EQ(ReadFile(folder.PathOf(".vktaken")), "another program's");
     EXPECT_EQ(NamesIn(folder.Path().string()), all);
+}
+
+// A file whose extended attributes the new file cannot carry (a security attribute only root
+// may set, beside its ACL) is written where it stands, attributes and all; a save that then
+// finds too little room on the disk leaves it whole and gives back what it took, the new file
+// made for the attempt included.
+TEST(FileReplaceAttributes, AFileWhoseAttributesCannotBeCarriedIsWrittenInPlaceAndAFailedSaveGivesBack)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a user's file an attribute that user cannot set";
+    SmallTmpfs disk(64 * 1024);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    ASSERT_EQ(::chown(disk.Path().c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(disk.Path().c_str(), 0755), 0);
+    const std::string path = disk.PathOf("report.csv");
+    const std::string earlier(6000, 'e');
+    WriteFile(path, earlier);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string label = "velkaro-test";
+    if (::setxattr(path.c_str(), "system.posix_acl_access", kNobodyMayWrite.data(), kNobodyMayWrite.size(), 0) != 0 ||
+        ::setxattr(path.c_str(), "security.velkaro", label.data(), label.size(), 0) != 0)
+        GTEST_SKIP() << "this tmpfs keeps no ACLs or security attributes: " << std::strerror(errno);
+    auto attribute = [](const std::string& file, const char* name) {
+        std::string value(256, '\0');
+        const ssize_t n = ::getxattr(file.c_str(), name, value.data(), value.size());
+        value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        return value;
+    };
+    auto expectWhole = [&](const std::string& content) {
+        EXPECT_TRUE(ReadFile(path) == content) << "the content is not what it should be";
+        EXPECT_TRUE(AclOf(path) == kNobodyMayWrite) << "the ACL is lost";
+        EXPECT_EQ(attribute(path, "security.velkaro"), label) << "the security attribute is lost";
+        EXPECT_EQ(NamesIn(disk.Path()), (std::set<std::string>{"filler", "report.csv"}));
+    };
+    ASSERT_TRUE(disk.LeaveFree(8192));
+    std::string content;
+    for (int i = 0; content.size() < 20000; ++i) content += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(RunAs(kNobody, {kNobody}, [&] { return static_cast<int>(ReplaceFileContents(path, content)); }),
+              static_cast<int>(FileWriteResult::NotWritten));
+    expectWhole(earlier);
+    EXPECT_EQ(disk.FreeBytes(), 8192u);
+
+    EXPECT_EQ(RunAs(kNobody, {kNobody}, [&] { return static_cast<int>(ReplaceFileContents(path, "short")); }),
+              static_cast<int>(FileWriteResult::Written));
+    expectWhole("short");
+}
+
+// Without its ACL a file's group gets what the ACL's entry for the group gave, never the mask;
+// an ACL that cannot be read, or bytes that are no ACL, leave the group nothing.
+TEST(FileReplaceAcl, AFileThatCannotCarryTheAclGivesTheGroupItsOwnEntryAtMost)
+{
+    EXPECT_EQ(filereplace::ModeWithoutAcl(0660, 0, kNobodyMayWrite), 0640u);
+    EXPECT_EQ(filereplace::ModeWithoutAcl(0640, 0, kNobodyMayWrite), 0640u);
+    EXPECT_EQ(filereplace::ModeWithoutAcl(0600, 0, kNobodyMayWrite), 0600u) << "more than the mode";
+    EXPECT_EQ(filereplace::ModeWithoutAcl(04775, ENODATA, ""), 04775u) << "no ACL: the mode as it is";
+    EXPECT_EQ(filereplace::ModeWithoutAcl(0664, EIO, ""), 0604u) << "an unread ACL";
+    const std::string noGroup = Acl({{0x01, 6, kAnyone}, {0x10, 6, kAnyone}, {0x20, 4, kAnyone}});
+    std::string version3 = kNobodyMayWrite;
+    version3[0] = 3;
+    const std::string cut = kNobodyMayWrite.substr(0, kNobodyMayWrite.size() - 1);
+    const std::string unknownTags = std::string("\x02\x00\x00\x00", 4) + std::string(8, '\xFF');
+    for (const std::string& broken : {kNobodyMayWrite.substr(0, 3), cut, version3, noGroup, unknownTags})
+        EXPECT_EQ(filereplace::ModeWithoutAcl(0664, 0, broken), 0604u) << broken.size() << " bytes";
 }
 
 }  // namespace

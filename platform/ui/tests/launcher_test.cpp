@@ -1,6 +1,7 @@
 // Links open through xdg-open with the target as one argument and no shell between; a fake
 // launcher on PATH records what it was given into a FIFO the test waits on.
 
+#include "platform/kernel/ProcessStart.h"
 #include "platform/ui/ShellOpen.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,21 @@ TEST_F(LauncherTest, RefusedTargetsStartNothing)
     // The next launch is the only one the fake ever saw.
     ASSERT_TRUE(ShellOpenUrl("mailto:someone@example.org"));
     EXPECT_EQ(Recorded(), "argc=1\n[mailto:someone@example.org]\n");
+}
+
+// The programs meet a limit on file size as an error, not a death; what they start (the web
+// browser through the launcher) meets it as it would anywhere else, its signal not ignored.
+TEST_F(LauncherTest, WhatItStartsMeetsAFileSizeLimitAsAnyProgramDoes)
+{
+    PrepareProcess();
+    std::ofstream(dir_ / "xdg-open") << "#!/bin/sh\n"
+                                        "grep '^SigIgn:' /proc/$$/status > '"
+                                     << fifo_ << "'\n";
+    ASSERT_TRUE(ShellOpen("https://example.org/"));
+    const std::string recorded = Recorded();
+    ASSERT_EQ(recorded.rfind("SigIgn:", 0), 0u) << recorded;
+    const std::uint64_t ignored = std::stoull(recorded.substr(7), nullptr, 16);
+    EXPECT_EQ(ignored & (std::uint64_t{1} << (SIGXFSZ - 1)), 0u) << "the launcher ignores SIGXFSZ";
 }
 
 TEST_F(LauncherTest, MissingLauncherIsReportedNotThrown)

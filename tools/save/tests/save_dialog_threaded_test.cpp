@@ -4,6 +4,7 @@
 #include "app/main/testing/MainWindowFixture.h"
 
 #include "core/data/OscData.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/SmallTmpfs.h"
 #include "tools/save/DialogSave.h"
 #include "tools/save/SaveWriters.h"
@@ -23,6 +24,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -488,6 +490,55 @@ TEST_F(SaveDialogTest, BufferCsvOfARunningInstrumentIsItsMemoryAndRunningResumes
         WithData([](OscData& data) { EXPECT_EQ(data.mode & (MODE_STOPPED | MODE_SINGLE), 0u); });
         const int after = cycles();
         EXPECT_TRUE(WaitUntil([&] { return cycles() > after + 1; }));
+    });
+}
+
+// Under a limit on file size (`ulimit -f 4`) a table that the limit cuts short is a failed write,
+// told as a full disk is; a table with a second hard link, written in place, keeps every byte,
+// though the table needs no more room than the earlier file has.
+TEST_F(SaveDialogTest, ASizeLimitKeepsAHardLinkedTableWholeAndSaysTheWriteFailed)
+{
+    RunWindow([&](CVelkaroDlg& d) {
+        SwitchVariant(d, 1);
+        Offline(d);
+        std::size_t tableSize = 0;
+        WithData([&](OscData& data) {
+            for (int c = 0; c < 2; ++c)
+                for (unsigned i = 0; i < data.GetSampleBufferLength(); ++i)
+                    data.sample_buffer[c][i] = static_cast<std::int32_t>(i % 200) - 100;
+            tableSize = BuildCsvTable(data, SaveSource::Buffer).size();
+        });
+        constexpr rlim_t kLimit = 4096;
+        ASSERT_GT(tableSize, kLimit);
+        std::string earlier;
+        for (std::size_t i = 0; earlier.size() < 2 * tableSize + 1000; ++i) earlier += std::to_string(i) + ";\r\n";
+        const std::string path = PathOf("buffer.csv");
+        std::ofstream(path, std::ios::binary) << earlier;
+        ASSERT_EQ(::link(path.c_str(), PathOf("second.csv").c_str()), 0);
+        std::string shown;
+        UINT boxType = 0;
+        int type = 0;
+        {
+            const FileSizeLimit limit(kLimit);
+            ASSERT_TRUE(limit.Set());
+            RunSave(d, type, [&](CDialogSave& s) {
+                uitest::Click(s.GetDlgItem(Save::kBufferId));
+                uitest::Click(s.GetDlgItem(Save::kCsvId));
+                AnswerFileDialog(path);
+                uitest::OnNextModal([](uihooks::ModalContext& m) { m.End(IDYES); });  // replace it
+                NoteMessageBox(shown, boxType);
+                uitest::Click(s.GetDlgItem(Save::kSaveId));
+                EXPECT_EQ(uihooks::PendingModalHandlers(), 0u) << "no message box was shown";
+                uihooks::ClearModalHandlers();
+            });
+        }
+        EXPECT_EQ(shown, "Ошибка записи файла " + path + "!");
+        EXPECT_EQ(boxType & 0xF0u, MB_ICONSTOP);
+        EXPECT_TRUE(ReadFile(path) == earlier) << "the earlier table is overwritten";
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{"buffer.csv", "second.csv"})) << "no temporary file is left";
     });
 }
 

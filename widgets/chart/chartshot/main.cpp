@@ -7,6 +7,7 @@
 //   velkaro-chartshot [--scene S] --printer QUEUE
 
 #include "platform/gdi/Image.h"
+#include "platform/kernel/ProcessStart.h"
 #include "platform/ui/App.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Wnd.h"
@@ -45,6 +46,7 @@ bool FormatOf(const std::string& name, GUID& format)
 
 int main(int argc, char** argv)
 {
+    PrepareProcess();
     std::string scene = "scope";
     std::string file;
     std::string pdf;
