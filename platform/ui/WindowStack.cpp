@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace uiimpl {
 
@@ -73,12 +74,14 @@ public:
         }
         // Qt has just made the native window, which the window manager meets when it maps it
         // with the sizes and functions it is told now.
+        std::optional<QPoint> outerCorner;
         if (r != nullptr) {
+            outerCorner = r->outerCornerWhileHidden;
             r->outerCornerWhileHidden.reset();
             FollowSizeRule(*r);
             FrameMayHaveChanged(*r);
         }
-        KeepOnScreen(w);
+        KeepOnScreen(w, outerCorner);
         RaiseWindow(w);
         return false;
     }
@@ -113,14 +116,17 @@ std::vector<QWidget*> StackingOrder()
     return out;
 }
 
-void KeepOnScreen(QWidget* window)
+void KeepOnScreen(QWidget* window, std::optional<QPoint> outerCorner)
 {
     if (window == nullptr || !window->isWindow()) return;
     // Popups and tips place themselves beside what they belong to.
     if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return;
     // Before its first showing the window's frame is not known to the widget yet; the layer's
-    // margins are (the window system's, or those the window is taken to get).
-    const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
+    // margins are (the window system's, or those the window is taken to get). A window placed
+    // while hidden holds the corner of its frame, not of its client area, until it is mapped:
+    // the margins added to that would put it above and left of where it was put.
+    const QMargins margins = FrameMargins(window);
+    const QRect frame = outerCorner ? QRect(*outerCorner, window->size().grownBy(margins)) : window->geometry().marginsAdded(margins);
     QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (screen == nullptr) screen = window->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();

@@ -118,42 +118,47 @@ TEST_F(WindowManager, TheFirstWindowOfAKindLaysOutForTheClientAreaItGets)
 // up after it, so it is shown once the owner is.
 TEST_F(WindowManager, AWindowPutBackWhereItWasLeftStaysThereOverRestarts)
 {
+    // Nearer the screen's top or left edge than the frame is wide, its frame's corner is still
+    // on the screen.
+    const CPoint places[] = {CPoint(330, 240), CPoint(600, 2), CPoint(600, 0), CPoint(0, 0), CPoint(1, 300)};
     for (UINT id : {kFixedId, kResizableId}) {
-        SCOPED_TRACE(id);
-        CRect left(330, 240, 0, 0);
-        for (int start = 0; start < 3; ++start) {
-            SCOPED_TRACE(start);
-            CDialog main(kMainId);
-            ASSERT_TRUE(main.Create(kMainId, nullptr));
-            CDialog w(id);
-            ASSERT_TRUE(w.Create(id, &main));
-            if (start == 0) {
-                w.SetWindowPos(nullptr, left.left, left.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            } else {
-                w.SetWindowPos(nullptr, left.left, left.top, left.Width(), left.Height(), SWP_NOZORDER);
+        for (const CPoint place : places) {
+            SCOPED_TRACE(testing::Message() << id << " left at " << place.x << "," << place.y);
+            CRect left(place.x, place.y, 0, 0);
+            for (int start = 0; start < 3; ++start) {
+                SCOPED_TRACE(start);
+                CDialog main(kMainId);
+                ASSERT_TRUE(main.Create(kMainId, nullptr));
+                CDialog w(id);
+                ASSERT_TRUE(w.Create(id, &main));
+                if (start == 0) {
+                    w.SetWindowPos(nullptr, left.left, left.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                } else {
+                    w.SetWindowPos(nullptr, left.left, left.top, left.Width(), left.Height(), SWP_NOZORDER);
+                }
+                w.ShowWindow(SW_SHOWNORMAL);
+                main.ShowWindow(SW_SHOW);
+                ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w) && Framed(&main); }));
+                CRect now;
+                // The window system may report the window's place in steps.
+                const auto onScreen = [&] {
+                    const realx::Area client = realx::ClientArea(XId(&w));
+                    const QMargins frame = Top(&w)->windowHandle()->frameMargins();
+                    return CPoint(client.x - frame.left(), client.y - frame.top());
+                };
+                realx::WaitFor([&] {
+                    w.GetWindowRect(&now);
+                    return now.TopLeft() == left.TopLeft() && onScreen() == left.TopLeft();
+                }, std::chrono::seconds(5));
+                EXPECT_EQ(now.TopLeft(), left.TopLeft());
+                if (start > 0) {
+                    EXPECT_EQ(now.Size(), left.Size());
+                }
+                EXPECT_EQ(onScreen(), left.TopLeft()) << "on the screen";
+                left = now;
+                w.DestroyWindow();
+                main.DestroyWindow();
             }
-            w.ShowWindow(SW_SHOWNORMAL);
-            main.ShowWindow(SW_SHOW);
-            ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w) && Framed(&main); }));
-            CRect now;
-            // The window system may report the window's place in steps.
-            const auto onScreen = [&] {
-                const realx::Area client = realx::ClientArea(XId(&w));
-                const QMargins frame = Top(&w)->windowHandle()->frameMargins();
-                return CPoint(client.x - frame.left(), client.y - frame.top());
-            };
-            realx::WaitFor([&] {
-                w.GetWindowRect(&now);
-                return now.TopLeft() == left.TopLeft() && onScreen() == left.TopLeft();
-            }, std::chrono::seconds(5));
-            EXPECT_EQ(now.TopLeft(), left.TopLeft());
-            if (start > 0) {
-                EXPECT_EQ(now.Size(), left.Size());
-            }
-            EXPECT_EQ(onScreen(), left.TopLeft()) << "on the screen";
-            left = now;
-            w.DestroyWindow();
-            main.DestroyWindow();
         }
     }
 }
