@@ -163,6 +163,56 @@ TEST_F(WindowManager, AWindowPutBackWhereItWasLeftStaysThereOverRestarts)
     }
 }
 
+// While a window manager is still framing a window, Qt may report negative frame margins (it
+// works them out from a frame not yet grown round the window). They are no frame: the window's
+// rectangles keep the frame last known, and the next window of the kind is not laid out for it.
+// The window manager's answer is stood in for here by a _NET_FRAME_EXTENTS of such margins.
+TEST_F(WindowManager, NegativeFrameMarginsAreNoFrame)
+{
+    CDialog w(kFixedId);
+    ASSERT_TRUE(w.Create(kFixedId, nullptr));
+    w.SetWindowPos(nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    w.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w); }));
+    const std::vector<std::uint32_t> drawn = realx::Property(XId(&w), "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(drawn.size(), 4u);
+    CRect outer;
+    CRect client;
+    ASSERT_TRUE(realx::WaitFor([&] {
+        w.GetWindowRect(&outer);
+        return outer.TopLeft() == CPoint(200, 150);
+    }));
+    w.GetClientRect(&client);
+
+    // Left, right, top, bottom, as cardinals: Qt reads them as the negative numbers they hold.
+    const std::uint32_t negative[4] = {static_cast<std::uint32_t>(-300), static_cast<std::uint32_t>(-300),
+                                       static_cast<std::uint32_t>(-200), static_cast<std::uint32_t>(-200)};
+    const std::uint32_t extents = realx::AtomOf("_NET_FRAME_EXTENTS");
+    xcb_change_property(realx::Connection(), XCB_PROP_MODE_REPLACE, XId(&w), extents, XCB_ATOM_CARDINAL, 32, 4, negative);
+    xcb_flush(realx::Connection());
+    ASSERT_TRUE(realx::WaitFor([&] { return Top(&w)->windowHandle()->frameMargins().left() < 0; }))
+        << "Qt reports the negative margins";
+    // The window is moved meanwhile, and looks at its frame again as it learns of the move.
+    const int clientX = realx::ClientArea(XId(&w)).x;
+    w.SetWindowPos(nullptr, 210, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(realx::WaitFor([&] { return realx::ClientArea(XId(&w)).x != clientX && Top(&w)->geometry().x() != clientX; }));
+    CRect outerNow;
+    CRect clientNow;
+    w.GetWindowRect(&outerNow);
+    w.GetClientRect(&clientNow);
+    EXPECT_EQ(outerNow.Size(), outer.Size());
+    EXPECT_EQ(clientNow.Size(), client.Size());
+
+    SizesItself next(kFixedId);
+    ASSERT_TRUE(next.Create(kFixedId, nullptr));
+    EXPECT_EQ(next.clientAtInit.Size(), CSize(260, 90)) << "laid out for the frame last known";
+
+    xcb_change_property(realx::Connection(), XCB_PROP_MODE_REPLACE, XId(&w), extents, XCB_ATOM_CARDINAL, 32, 4, drawn.data());
+    xcb_flush(realx::Connection());
+    next.DestroyWindow();
+    w.DestroyWindow();
+}
+
 // A window without a thick frame has one size: the window manager is offered neither resizing
 // nor maximizing, and openbox then allows neither.
 TEST_F(WindowManager, AWindowOfOneSizeIsOfferedNoResizingNorMaximizing)
