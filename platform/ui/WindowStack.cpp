@@ -54,6 +54,19 @@ void MoveToTop(QWidget* window)
     stack.emplace_back(window);
 }
 
+// A window of one size is never maximized. A window manager told so offers no maximize, but a
+// title bar Qt draws itself (on Wayland) offers it on every window; the window goes back to its
+// one size, once the change that maximized it has been handled.
+void KeepOneSize(QWidget* window)
+{
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            if (window->windowState().testFlag(Qt::WindowMaximized)) window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+        },
+        Qt::QueuedConnection);
+}
+
 // Shown windows are raised above their owner and kept on the screen; the window is placed
 // before the window system maps it, so it never shows in the wrong place first. A window
 // manager frames a window some time after it maps it, and the window learns of it as it is
@@ -63,11 +76,17 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !object->isWidgetType()) return false;
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowStateChange) ||
+            !object->isWidgetType())
+            return false;
         auto* w = static_cast<QWidget*>(object);
         if (!w->isWindow()) return false;
         Record* r = FindByWidget(w);
         if (r != nullptr && r->widget != w) r = nullptr;
+        if (type == QEvent::WindowStateChange) {
+            if (r != nullptr && r->fixedSize && w->windowState().testFlag(Qt::WindowMaximized)) KeepOneSize(w);
+            return false;
+        }
         if (type != QEvent::Show) {
             if (r != nullptr) FrameMayHaveChanged(*r);
             return false;

@@ -208,6 +208,17 @@ void FollowSizeRule(Record& r)
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     r.fixedSize = fixed;
+    // The caption offers maximize only on a window that can change its size, also when its
+    // style changes after it was made (set on the shown window in place: new flags through
+    // the widget would hide it).
+    if ((r.style & WS_CAPTION) == WS_CAPTION) {
+        const bool maximize = !fixed && (r.style & WS_MAXIMIZEBOX) != 0;
+        if (w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) != maximize) {
+            const Qt::WindowFlags flags = w->windowFlags() ^ Qt::WindowMaximizeButtonHint;
+            w->overrideWindowFlags(flags);
+            if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
+        }
+    }
     FollowMinimum(r);
     TellFrameFunctions(r);
 }

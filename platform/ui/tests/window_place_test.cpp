@@ -154,6 +154,49 @@ SIZE 100 60
         w.DestroyWindow();
     }
     owner.DestroyWindow();
+
+    // A style changed on the shown window: the caption follows it, and the window stays shown.
+    CDialog w(9603);
+    ASSERT_TRUE(w.Create(9603, nullptr));
+    w.ShowWindow(SW_SHOW);
+    uitest::ProcessEvents();
+    w.ModifyStyle(0, WS_THICKFRAME);
+    EXPECT_TRUE(WindowOf(&w)->flags().testFlag(Qt::WindowMaximizeButtonHint));
+    w.ModifyStyle(WS_THICKFRAME, 0);
+    EXPECT_FALSE(WindowOf(&w)->flags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.IsWindowVisible());
+    EXPECT_TRUE(WindowOf(&w)->isVisible());
+    w.DestroyWindow();
+}
+
+// Qt's own title bar (on Wayland) offers maximize on every window, whatever its flags: a click
+// on it changes the window's states. A window of one size keeps its size; one with a thick frame
+// and a maximize box is maximized.
+TEST_F(WindowPlace, AWindowOfOneSizeIsNotMaximizedByATitleBarThatOffersItAnyway)
+{
+    for (UINT id : {kFixedId, kResizableId}) {
+        SCOPED_TRACE(id);
+        const bool fixed = id == kFixedId;
+        CDialog w(id);
+        ASSERT_TRUE(w.Create(id, nullptr));
+        w.ShowWindow(SW_SHOW);
+        uitest::ProcessEvents();
+        CRect before;
+        w.GetWindowRect(&before);
+        QWindow* window = WindowOf(&w);
+        window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
+        uitest::ProcessEvents();
+        CRect after;
+        w.GetWindowRect(&after);
+        EXPECT_EQ(w.IsZoomed() != FALSE, !fixed);
+        EXPECT_EQ(window->windowStates().testFlag(Qt::WindowMaximized), !fixed);
+        if (fixed) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_GT(after.Width(), before.Width());
+        }
+        w.DestroyWindow();
+    }
 }
 
 TEST_F(WindowPlace, AWindowWithAThickFrameFollowsTheWindowSystemDownToItsMinimum)
