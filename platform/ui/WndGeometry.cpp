@@ -118,10 +118,10 @@ QMargins ReportedFrame(const QWidget* window)
     return frame;
 }
 
-// The frame a window system that draws frames itself, or leaves them to a compositor that
-// answers no questions, puts round a window of these flags: a stand-in window is made native,
-// never shown, and asked. Some systems know a frame only once a window is shown; they answer
-// none, and the window keeps the client area it was laid out for once it is framed.
+// Where no X11 window manager can be asked, the window system itself is: about a stand-in
+// window of the same flags, made native but never shown. Some know a frame only once a window
+// is shown (Wayland, where Qt draws the title bar round a shown window): they answer none, and
+// a window of one size keeps the client area it was laid out for once it is framed.
 std::optional<QMargins> FrameOfAStandIn(Qt::WindowFlags flags)
 {
     QWindow standIn;
