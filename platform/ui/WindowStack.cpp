@@ -62,7 +62,8 @@ void KeepOneSize(QWidget* window)
     QMetaObject::invokeMethod(
         window,
         [window] {
-            if (window->windowState().testFlag(Qt::WindowMaximized)) window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            const Qt::WindowStates state = window->windowState();
+            if (state.testFlag(Qt::WindowMaximized)) window->setWindowState(state & ~Qt::WindowMaximized);
         },
         Qt::QueuedConnection);
 }

@@ -39,7 +39,11 @@ TEST(ChartOnTwoScreens, TheImageFollowsTheDensityOfTheScreenTheWindowIsOn)
         QScreen* screen;
         int ratio;
     };
-    const Step steps[] = {{"on the first screen", screens[0], 1}, {"moved to the second", screens[1], 2}, {"moved back", screens[0], 1}};
+    const Step steps[] = {
+        {"on the first screen", screens[0], 1},
+        {"moved to the second", screens[1], 2},
+        {"moved back", screens[0], 1},
+    };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.where);
         const QPoint at = step.screen->geometry().topLeft() + QPoint(50, 50);
@@ -51,9 +55,8 @@ TEST(ChartOnTwoScreens, TheImageFollowsTheDensityOfTheScreenTheWindowIsOn)
         if (step.ratio == 2) {
             // Drawn at logical pixels and enlarged, every 2x2 block would be of one colour.
             const CRect plot = h.chart.GetPlottingRect();
-            EXPECT_GT(uitest::MixedBlocks(uitest::DevicePixels(&h.chart), QRect(plot.left + 2, plot.top + 2, plot.Width() - 4, plot.Height() - 4)),
-                      100)
-                << "the trace at the screen's pixels";
+            const QRect inside(plot.left + 2, plot.top + 2, plot.Width() - 4, plot.Height() - 4);
+            EXPECT_GT(uitest::MixedBlocks(uitest::DevicePixels(&h.chart), inside), 100) << "the trace at the screen's pixels";
         }
     }
 }
