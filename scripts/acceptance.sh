@@ -23,7 +23,8 @@
 # checked on the way: the tool windows restored at a restart stand above the main window, also
 # after a click on it; the main window offers neither maximize nor resizing; the spectrum
 # window tells its smallest size and reopens the size it was given; the service, logic
-# generator and measurement windows come back where they were left over two restarts.
+# generator, measurement and settings windows come back where they were left over two restarts
+# (the settings window left nearer the screen's top than its caption is high).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -1001,6 +1002,12 @@ say "Velkaro --demo --service: the service and logic generator windows"
 service="$out/velkaro-service"
 start_velkaro "$service" "a start with --service" --demo --service
 shot "velkaro-service-started"
+# "Настройки" dragged with its frame nearly to the screen's top edge, nearer than its caption
+# is high.
+click_at $(vpoint 652 303)
+settings=$(wait_window "Настройки" "the button \"Настройки\" with --service")
+move_window "$settings" 600 2
+shot "velkaro-service-settings-at-the-top"
 click_at $(vpoint 715 303)
 wait_window "Сервис" "the button \"Сервис\"" >/dev/null
 sleep 0.5
@@ -1016,10 +1023,10 @@ wait_window "Измерения" "the button \"Измерения\"" >/dev/null
 sleep 0.5
 shot "velkaro-service-tools-open"
 
-# Left where they came up, the windows come back at every restart where they were and as big:
-# a window put back by its outer corner must not creep by its frame (up by its caption and left
-# by its border at each start).
-restorable=("Сервис" "Логический генератор" "Измерения")
+# Left where they came up (or were dragged to), the windows come back at every restart where they
+# were and as big: a window put back by its outer corner must not creep by its frame (up by its
+# caption and left by its border at each start), nor be lost at the screen's top edge.
+restorable=("Сервис" "Логический генератор" "Измерения" "Настройки")
 declare -A left_at
 for name in "${restorable[@]}"; do
   left_at[$name]=$(geometry "$(find_window "$name")")

@@ -54,15 +54,18 @@ CToolDialog::Placement CToolDialog::GetPlacement() const
 void CToolDialog::ApplyPlacement(const Placement& p)
 {
     if (m_hWnd == nullptr) return;
-    if (p.x != 0 && p.y != 0 && p.cx != 0 && p.cy != 0) {
+    // A window has a size: a record without one holds no place. A window left against the
+    // screen's left or top edge (where window managers snap it) stands at 0 there and comes
+    // back there too.
+    if (p.cx != 0 && p.cy != 0) {
         CRect desktop;
         CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
         // The numbers come from a file: no sum of them may overflow.
         const std::int64_t centreX = std::int64_t{p.x} + p.cx / 2;
         const std::int64_t centreY = std::int64_t{p.y} + p.cy / 2;
-        // A window whose centre is off the desktop could not be reached to move it back.
-        if (centreX >= desktop.left && centreX < desktop.right && centreY >= desktop.top &&
-            centreY < desktop.bottom)
+        // Right of or below the desktop the window is taken for one of a screen no longer
+        // there; left of or above it, it is brought whole onto the screen as it is shown.
+        if (centreX < desktop.right && centreY < desktop.bottom)
             SetWindowPos(nullptr, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     }
     if (p.is_visible) {

@@ -50,8 +50,9 @@ public:
     };
     // The record of the window as it is now (all zero when it does not exist).
     Placement GetPlacement() const;
-    // Applies a loaded record: the position only when all four numbers are non-zero and the
-    // window's centre there lies on the desktop (the stored size is never applied); then the
+    // Applies a loaded record: the position only when the size is non-zero and the window's
+    // centre there is neither right of nor below the desktop (the stored size is never
+    // applied); then the
     // window is shown or hidden and told so. A window that does not exist ignores the record.
     void ApplyPlacement(const Placement& placement);
 

@@ -229,4 +229,31 @@ TEST_F(PacketDialog, AChannelReadOutFitsTheScreenAndScrolls)
     EXPECT_EQ(payload[size - 1], 5);
 }
 
+// The first dialog of the process is laid out for the client area the window system gives it,
+// before any window of its kind has been framed: the buttons keep their 10 pixels from the
+// client area's edges, at the first opening as at the next.
+TEST_F(PacketDialog, TheButtonsKeepTheirInsetFromTheFirstOpening)
+{
+    std::vector<std::uint8_t> payload(GetPacketStructureSize(PACKET_DATA_STATE), 0);
+    payload[0] = PACKET_DATA_STATE;
+    for (int opening = 1; opening <= 2; ++opening)
+    {
+        SCOPED_TRACE(opening);
+        CPacketFieldsDialog dialog(PACKET_DATA_STATE, payload.data(), payload.size());
+        Run(dialog, [&](CPacketFieldsDialog& d) {
+            uitest::ProcessEvents();
+            CRect client, ok, cancel;
+            d.GetClientRect(&client);
+            d.GetDlgItem(IDOK)->GetWindowRect(&ok);
+            d.GetDlgItem(IDCANCEL)->GetWindowRect(&cancel);
+            d.ScreenToClient(&ok);
+            d.ScreenToClient(&cancel);
+            EXPECT_EQ(ok.left, 10);
+            EXPECT_EQ(ok.bottom, client.bottom - 10);
+            EXPECT_EQ(cancel.right, client.right - 10);
+            EXPECT_EQ(cancel.bottom, client.bottom - 10);
+        });
+    }
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace uiimpl {
 
@@ -53,6 +54,20 @@ void MoveToTop(QWidget* window)
     stack.emplace_back(window);
 }
 
+// A window of one size is never maximized. A window manager told so offers no maximize, but a
+// title bar Qt draws itself (on Wayland) offers it on every window; the window goes back to its
+// one size, once the change that maximized it has been handled.
+void KeepOneSize(QWidget* window)
+{
+    QMetaObject::invokeMethod(
+        window,
+        [window] {
+            const Qt::WindowStates state = window->windowState();
+            if (state.testFlag(Qt::WindowMaximized)) window->setWindowState(state & ~Qt::WindowMaximized);
+        },
+        Qt::QueuedConnection);
+}
+
 // Shown windows are raised above their owner and kept on the screen; the window is placed
 // before the window system maps it, so it never shows in the wrong place first. A window
 // manager frames a window some time after it maps it, and the window learns of it as it is
@@ -62,23 +77,31 @@ public:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) || !object->isWidgetType()) return false;
+        if ((type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize && type != QEvent::WindowStateChange) ||
+            !object->isWidgetType())
+            return false;
         auto* w = static_cast<QWidget*>(object);
         if (!w->isWindow()) return false;
         Record* r = FindByWidget(w);
         if (r != nullptr && r->widget != w) r = nullptr;
+        if (type == QEvent::WindowStateChange) {
+            if (r != nullptr && r->fixedSize && w->windowState().testFlag(Qt::WindowMaximized)) KeepOneSize(w);
+            return false;
+        }
         if (type != QEvent::Show) {
             if (r != nullptr) FrameMayHaveChanged(*r);
             return false;
         }
         // Qt has just made the native window, which the window manager meets when it maps it
         // with the sizes and functions it is told now.
+        std::optional<QPoint> outerCorner;
         if (r != nullptr) {
+            outerCorner = r->outerCornerWhileHidden;
             r->outerCornerWhileHidden.reset();
             FollowSizeRule(*r);
             FrameMayHaveChanged(*r);
         }
-        KeepOnScreen(w);
+        KeepOnScreen(w, outerCorner);
         RaiseWindow(w);
         return false;
     }
@@ -113,14 +136,17 @@ std::vector<QWidget*> StackingOrder()
     return out;
 }
 
-void KeepOnScreen(QWidget* window)
+void KeepOnScreen(QWidget* window, std::optional<QPoint> outerCorner)
 {
     if (window == nullptr || !window->isWindow()) return;
     // Popups and tips place themselves beside what they belong to.
     if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return;
     // Before its first showing the window's frame is not known to the widget yet; the layer's
-    // margins are (the window system's, or those the window is taken to get).
-    const QRect frame = window->geometry().marginsAdded(FrameMargins(window));
+    // margins are (the window system's, or those the window is taken to get). A window placed
+    // while hidden holds the corner of its frame, not of its client area, until it is mapped:
+    // the margins added to that would put it above and left of where it was put.
+    const QMargins margins = FrameMargins(window);
+    const QRect frame = outerCorner ? QRect(*outerCorner, window->size().grownBy(margins)) : window->geometry().marginsAdded(margins);
     QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (screen == nullptr) screen = window->screen();
     if (screen == nullptr) screen = QGuiApplication::primaryScreen();

@@ -118,6 +118,28 @@ QMargins ReportedFrame(const QWidget* window)
     return frame;
 }
 
+// Where no X11 window manager can be asked, the window system itself is: about a stand-in
+// window of the same flags, made native but never shown. Some know a frame only once a window
+// is shown (Wayland, where Qt draws the title bar round a shown window): they answer none, and
+// a window of one size keeps the client area it was laid out for once it is framed.
+std::optional<QMargins> FrameOfAStandIn(Qt::WindowFlags flags)
+{
+    QWindow standIn;
+    standIn.setFlags(flags);
+    standIn.resize(200, 200);
+    standIn.create();
+    const QMargins frame = standIn.frameMargins();
+    if (frame.isNull() || frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0) return std::nullopt;
+    return frame;
+}
+
+// What the window system says the frame of a window of this kind will be, before one is shown.
+std::optional<QMargins> FrameToCome(const QWidget* window, DWORD kind)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) return AskFrameExtents(kind);
+    return FrameOfAStandIn(window->windowFlags());
+}
+
 QSize Shrunk(QSize outer, QMargins frame)
 {
     return QSize(std::max(0, outer.width() - frame.left() - frame.right()), std::max(0, outer.height() - frame.top() - frame.bottom()));
@@ -152,10 +174,17 @@ QMargins FrameMargins(const QWidget* window)
     auto it = FramesDrawn().find(kind);
     if (it == FramesDrawn().end()) {
         if ((kind & WS_CAPTION) != WS_CAPTION) return QMargins();
-        it = FramesDrawn().emplace(kind, AskFrameExtents(kind)).first;
+        it = FramesDrawn().emplace(kind, FrameToCome(window, kind)).first;
     }
     return it->second.value_or(QMargins());
 }
+
+void AssumeFrame(DWORD kind, std::optional<QMargins> frame)
+{
+    FramesDrawn()[kind & (WS_CAPTION | WS_THICKFRAME)] = frame;
+}
+
+void ForgetFramesDrawn() { FramesDrawn().clear(); }
 
 QRect OuterRect(const QWidget* window)
 {
@@ -179,6 +208,17 @@ void FollowSizeRule(Record& r)
         w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
     r.fixedSize = fixed;
+    // The caption offers maximize only on a window that can change its size, also when its
+    // style changes after it was made (set on the shown window in place: new flags through
+    // the widget would hide it).
+    if ((r.style & WS_CAPTION) == WS_CAPTION) {
+        const bool maximize = !fixed && (r.style & WS_MAXIMIZEBOX) != 0;
+        if (w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint) != maximize) {
+            const Qt::WindowFlags flags = w->windowFlags() ^ Qt::WindowMaximizeButtonHint;
+            w->overrideWindowFlags(flags);
+            if (QWindow* handle = w->windowHandle()) handle->setFlags(flags);
+        }
+    }
     FollowMinimum(r);
     TellFrameFunctions(r);
 }
@@ -207,8 +247,9 @@ void FrameMayHaveChanged(Record& r)
         const QSize outer = r.wantedOuterSize;
         r.wantedOuterSize = QSize();
         // The frame turned out other than assumed: the outer size is kept, unless someone has
-        // resized the window since.
-        if (frame != r.frameSeen && w->size() == r.clientWhileUnframed) {
+        // resized the window since. A window of one size has laid its controls out once, for
+        // the client area it read, and lays them out no more: it keeps that client area.
+        if (frame != r.frameSeen && w->size() == r.clientWhileUnframed && !r.fixedSize) {
             const bool wasPositioning = positioning;
             positioning = true;
             ResizeWindow(r, Shrunk(outer, frame));

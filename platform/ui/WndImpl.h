@@ -136,6 +136,11 @@ void ResizeWindow(Record& r, QSize size);
 // window, or without a window manager), and the window's outer rectangle with it.
 QMargins FrameMargins(const QWidget* window);
 QRect OuterRect(const QWidget* window);
+// Tests: the frame windows of a kind (caption, thick frame) are taken to get until one of them
+// is framed (none: as where the window system cannot say before it shows one); and every kind
+// unknown again, as at the program's start.
+void AssumeFrame(DWORD kind, std::optional<QMargins> frame);
+void ForgetFramesDrawn();
 // Gives a top-level window its outer size: the client size is that less the frame, and is set
 // again when the frame turns out other than it was.
 void ResizeOuter(Record& r, QSize outer);
@@ -201,12 +206,13 @@ void EnsureEventFilter();
 // Stacking and placement of top-level windows (WindowStack.cpp). RaiseWindow puts a window on
 // top and then the windows it owns above it; LowerWindow puts it at the bottom, its owned
 // windows still above it. StackingOrder gives the shown windows from the bottom up as the
-// layer stacked them. KeepOnScreen moves a window that lies partly off its screen onto it.
+// layer stacked them. KeepOnScreen moves a window that lies partly off its screen onto it
+// (outerCorner: where the program put the frame's corner while the window was hidden).
 // WatchWindowsShown does both for every window shown (EnsureEventFilter starts it).
 void RaiseWindow(QWidget* window, int depth = 0);
 void LowerWindow(QWidget* window);
 std::vector<QWidget*> StackingOrder();
-void KeepOnScreen(QWidget* window);
+void KeepOnScreen(QWidget* window, std::optional<QPoint> outerCorner);
 void WatchWindowsShown();
 // Sends WM_ACTIVATEAPP to every top-level window when the program gains or loses the user's
 // attention (AppActivation.cpp); EnsureEventFilter starts watching.

@@ -233,7 +233,9 @@ void CChartCtrl::DeleteMemoryDC()
     m_bMemoryDCReady = false;
 }
 
-void CChartCtrl::Redraw()
+void CChartCtrl::Redraw() { Redraw(nullptr); }
+
+void CChartCtrl::Redraw(CDC* window)
 {
     if (GetSafeHwnd() == nullptr) return;
     if (m_iRedrawCounter <= 0) {
@@ -244,7 +246,13 @@ void CChartCtrl::Redraw()
     GetClientRect(&client);
     m_PlottingRect = client;
     if (!m_bMemoryDCReady) {
-        m_BackgroundDC.CreateCompatibleDC(nullptr);
+        // As fine as the pixels of the screen the window is on, not of the finest screen.
+        if (window != nullptr) {
+            m_BackgroundDC.CreateCompatibleDC(window);
+        } else {
+            CClientDC client(this);
+            m_BackgroundDC.CreateCompatibleDC(&client);
+        }
         m_BackgroundBitmap.CreateCompatibleBitmap(&m_BackgroundDC, client.Width(), client.Height());
         m_pOldBitmap = m_BackgroundDC.SelectObject(&m_BackgroundBitmap);
         m_bMemoryDCReady = true;
@@ -405,9 +413,16 @@ void CChartCtrl::SetPostDrawFunctor(const PostDrawFunctor& functor)
 void CChartCtrl::OnPaint()
 {
     CPaintDC dc(this);
+    // On a screen of another pixel density (the window moved to another screen, or its screen
+    // changed its scale) the image is made again for its pixels, or it would show blurred (or
+    // needlessly fine) until the next resize.
+    if (m_bMemoryDCReady && m_BackgroundDC.GetCompatiblePixelRatio() != dc.GetCompatiblePixelRatio()) {
+        DeleteMemoryDC();
+        Redraw(&dc);
+    }
     if (!m_bFirstPaint) {
         m_bFirstPaint = true;
-        Redraw();
+        Redraw(&dc);
     }
     CRect client;
     GetClientRect(&client);

@@ -135,6 +135,9 @@ private:
     void ForEachCursor(void (CChartCursor::*notify)(int, int), CPoint point);
     void OnScrollBar(UINT code, UINT pos, CScrollBar* bar);
     void DeleteMemoryDC();
+    // window: a DC of the chart's window the off-screen image is made compatible with when it
+    // is made anew (null: one is made for it).
+    void Redraw(CDC* window);
 
     int m_iRedrawCounter = 1;
     bool m_bPendingRedraw = false;

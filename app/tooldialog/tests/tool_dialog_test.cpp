@@ -268,7 +268,7 @@ TEST_F(ToolDialogTest, ARecordRoundTripsThroughTheArchive)
     EXPECT_EQ(Events(), (Events_{"settings hidden"}));
 }
 
-TEST_F(ToolDialogTest, AStoredPositionIsAppliedOnlyWithTheCentreOnTheDesktop)
+TEST_F(ToolDialogTest, AStoredPositionIsAppliedUnlessTheCentreIsRightOfOrBelowTheDesktop)
 {
     CRect desktop;
     CWnd::GetDesktopWindow()->GetWindowRect(&desktop);
@@ -283,15 +283,15 @@ TEST_F(ToolDialogTest, AStoredPositionIsAppliedOnlyWithTheCentreOnTheDesktop)
     };
     const Case cases[] = {
         {"inside", {l + 50, t + 60, 200, 100, false}, true},
-        {"x = 0", {0, t + 60, 200, 100, false}, false},
-        {"y = 0", {l + 50, 0, 200, 100, false}, false},
+        {"x = 0", {0, t + 60, 200, 100, false}, true},
+        {"y = 0", {l + 50, 0, 200, 100, false}, true},
         {"cx = 0", {l + 50, t + 60, 0, 100, false}, false},
         {"cy = 0", {l + 50, t + 60, 200, 0, false}, false},
         {"centre on the last column", {r - 101, t + 60, 200, 100, false}, true},
         {"centre right of the desktop", {r - 100, t + 60, 200, 100, false}, false},
         {"centre below the desktop", {l + 50, b - 50, 200, 100, false}, false},
-        {"centre left of the desktop", {l - 150, t + 60, 200, 100, false}, false},
-        {"centre above the desktop", {l + 50, t - 80, 200, 100, false}, false},
+        {"centre left of the desktop", {l - 150, t + 60, 200, 100, false}, true},
+        {"centre above the desktop", {l + 50, t - 80, 200, 100, false}, true},
         {"hanging off the left, centre on it", {l - 90, t + 60, 200, 100, false}, true},
         {"numbers that would overflow", {2147483647, 2147483647, 2147483647, 2147483647, false}, false},
         {"negative size", {l + 250, t + 160, -200, -100, false}, true},

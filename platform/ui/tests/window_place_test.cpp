@@ -5,6 +5,7 @@
 #include "platform/ui/App.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/WndImpl.h"
 #include "platform/ui/testing/MapOrder.h"
 #include "platform/ui/testing/UiTest.h"
 
@@ -153,6 +154,49 @@ SIZE 100 60
         w.DestroyWindow();
     }
     owner.DestroyWindow();
+
+    // A style changed on the shown window: the caption follows it, and the window stays shown.
+    CDialog w(9603);
+    ASSERT_TRUE(w.Create(9603, nullptr));
+    w.ShowWindow(SW_SHOW);
+    uitest::ProcessEvents();
+    w.ModifyStyle(0, WS_THICKFRAME);
+    EXPECT_TRUE(WindowOf(&w)->flags().testFlag(Qt::WindowMaximizeButtonHint));
+    w.ModifyStyle(WS_THICKFRAME, 0);
+    EXPECT_FALSE(WindowOf(&w)->flags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(w.IsWindowVisible());
+    EXPECT_TRUE(WindowOf(&w)->isVisible());
+    w.DestroyWindow();
+}
+
+// Qt's own title bar (on Wayland) offers maximize on every window, whatever its flags: a click
+// on it changes the window's states. A window of one size keeps its size; one with a thick frame
+// and a maximize box is maximized.
+TEST_F(WindowPlace, AWindowOfOneSizeIsNotMaximizedByATitleBarThatOffersItAnyway)
+{
+    for (UINT id : {kFixedId, kResizableId}) {
+        SCOPED_TRACE(id);
+        const bool fixed = id == kFixedId;
+        CDialog w(id);
+        ASSERT_TRUE(w.Create(id, nullptr));
+        w.ShowWindow(SW_SHOW);
+        uitest::ProcessEvents();
+        CRect before;
+        w.GetWindowRect(&before);
+        QWindow* window = WindowOf(&w);
+        window->setWindowStates(window->windowStates() ^ Qt::WindowMaximized);
+        uitest::ProcessEvents();
+        CRect after;
+        w.GetWindowRect(&after);
+        EXPECT_EQ(w.IsZoomed() != FALSE, !fixed);
+        EXPECT_EQ(window->windowStates().testFlag(Qt::WindowMaximized), !fixed);
+        if (fixed) {
+            EXPECT_EQ(after, before);
+        } else {
+            EXPECT_GT(after.Width(), before.Width());
+        }
+        w.DestroyWindow();
+    }
 }
 
 TEST_F(WindowPlace, AWindowWithAThickFrameFollowsTheWindowSystemDownToItsMinimum)
@@ -275,6 +319,114 @@ TEST_F(WindowPlace, AWindowSizedForAClientAreaBeforeItIsShownGetsThatClientArea)
     EXPECT_EQ(client.Size(), CSize(640, 360));
     first.DestroyWindow();
     next.DestroyWindow();
+}
+
+namespace {
+
+constexpr UINT kPlainFixedId = 9604;
+
+const char* kPlainFixedText = R"(DIALOG 9604
+CAPTION "Структура"
+STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
+SIZE 150 90
+)";
+
+// A dialog that sizes itself for the client area it wants before it is shown and lays its
+// button out against the client area it then reads, once, as the packet structure dialog does.
+class SizesItself : public CDialog {
+public:
+    explicit SizesItself(UINT id) : CDialog(id) {}
+    static constexpr int kWidth = 260;
+    static constexpr int kHeight = 90;
+    CRect clientAtInit;
+    CButton ok;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        CRect outer;
+        CRect client;
+        GetWindowRect(&outer);
+        GetClientRect(&client);
+        SetWindowPos(nullptr, 0, 0, kWidth + outer.Width() - client.Width(), kHeight + outer.Height() - client.Height(),
+                     SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(&clientAtInit);
+        ok.Create("OK", WS_CHILD | WS_VISIBLE, CRect(10, clientAtInit.bottom - 32, 80, clientAtInit.bottom - 10), this, IDOK);
+        return TRUE;
+    }
+};
+
+// Where the OK button stands above the bottom of the client area the window has now.
+int OkInset(SizesItself& w)
+{
+    CRect client;
+    CRect ok;
+    w.GetClientRect(&client);
+    w.ok.GetWindowRect(&ok);
+    w.ScreenToClient(&ok);
+    return client.bottom - ok.bottom;
+}
+
+}  // namespace
+
+// The first window of a kind in the process, before any window of its kind has been framed: the
+// window system is asked for the frame it will draw, so the window lays itself out for the
+// client area it gets.
+TEST_F(WindowPlace, TheFirstWindowOfAKindLaysOutForTheClientAreaItGets)
+{
+    ASSERT_TRUE(RegisterDialogTemplateText(kPlainFixedText));
+    for (UINT id : {kPlainFixedId, kResizableId}) {
+        SCOPED_TRACE(id);
+        uiimpl::ForgetFramesDrawn();
+        SizesItself w(id);
+        ASSERT_TRUE(w.Create(id, nullptr));
+        w.ShowWindow(SW_SHOW);
+        uitest::ProcessEvents();
+        ASSERT_FALSE(WindowOf(&w)->frameMargins().isNull()) << "the window system draws a frame";
+        EXPECT_EQ(w.clientAtInit.Size(), CSize(SizesItself::kWidth, SizesItself::kHeight));
+        CRect client;
+        w.GetClientRect(&client);
+        EXPECT_EQ(client.Size(), CSize(SizesItself::kWidth, SizesItself::kHeight));
+        EXPECT_EQ(OkInset(w), 10);
+        w.DestroyWindow();
+    }
+}
+
+// Where the window system cannot say which frame it will draw before it shows a window (a
+// Wayland compositor), the first window of a kind is taken to get none and finds it has one
+// once shown. A window of one size laid its controls out once and keeps its client area; one
+// with a thick frame lays itself out as it is resized, and keeps the outer size it was given.
+TEST_F(WindowPlace, AWindowFramedOtherwiseThanAssumedKeepsWhatItWasLaidOutFor)
+{
+    ASSERT_TRUE(RegisterDialogTemplateText(kPlainFixedText));
+    for (UINT id : {kPlainFixedId, kResizableId}) {
+        SCOPED_TRACE(id);
+        uiimpl::ForgetFramesDrawn();
+        uiimpl::AssumeFrame(WS_CAPTION, std::nullopt);
+        uiimpl::AssumeFrame(WS_CAPTION | WS_THICKFRAME, std::nullopt);
+        SizesItself w(id);
+        ASSERT_TRUE(w.Create(id, nullptr));
+        CRect outerAtInit;
+        w.GetWindowRect(&outerAtInit);
+        ASSERT_EQ(outerAtInit.Size(), w.clientAtInit.Size()) << "no frame assumed";
+        w.ShowWindow(SW_SHOW);
+        uitest::ProcessEvents();
+        const QMargins m = WindowOf(&w)->frameMargins();
+        ASSERT_FALSE(m.isNull()) << "the window system draws a frame";
+        CRect client;
+        CRect outer;
+        w.GetClientRect(&client);
+        w.GetWindowRect(&outer);
+        if (id == kPlainFixedId) {
+            EXPECT_EQ(client.Size(), w.clientAtInit.Size());
+            EXPECT_EQ(OkInset(w), 10);
+        } else {
+            EXPECT_EQ(outer.Size(), outerAtInit.Size());
+        }
+        EXPECT_EQ(outer.Size() - client.Size(), CSize(m.left() + m.right(), m.top() + m.bottom()));
+        w.DestroyWindow();
+    }
 }
 
 namespace {
@@ -457,4 +609,25 @@ TEST_F(WindowPlace, ADialogOverAnOwnerAtTheScreensEdgeComesUpWholeOnTheScreen)
     EXPECT_EQ(shown.right(), area.right());
     EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
     owner.DestroyWindow();
+}
+
+// A window placed before it is first shown comes up with its frame's corner where it was put,
+// also nearer the screen's top or left edge than its frame is wide: it is whole on the screen.
+TEST_F(WindowPlace, AWindowPlacedBeforeItsFirstShowingComesUpThere)
+{
+    const QRect area = Available();
+    const QPoint places[] = {area.topLeft() + QPoint(100, 1), area.topLeft(), area.topLeft() + QPoint(1, 200)};
+    for (const QPoint place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
+        CDialog w(kFixedId);
+        ASSERT_TRUE(w.Create(kFixedId, nullptr));
+        ASSERT_EQ(WindowOf(&w), nullptr) << "no window of the window system yet";
+        w.SetWindowPos(nullptr, place.x(), place.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        w.ShowWindow(SW_SHOW);
+        uitest::ProcessEvents();
+        ASSERT_FALSE(WindowOf(&w)->frameMargins().isNull()) << "the window system draws a frame";
+        EXPECT_EQ(Frame(&w).topLeft(), place);
+        EXPECT_EQ(uitest::WidgetOf(&w)->frameGeometry().topLeft(), place) << "on the screen";
+        w.DestroyWindow();
+    }
 }

@@ -118,44 +118,99 @@ TEST_F(WindowManager, TheFirstWindowOfAKindLaysOutForTheClientAreaItGets)
 // up after it, so it is shown once the owner is.
 TEST_F(WindowManager, AWindowPutBackWhereItWasLeftStaysThereOverRestarts)
 {
+    // Nearer the screen's top or left edge than the frame is wide, its frame's corner is still
+    // on the screen.
+    const CPoint places[] = {CPoint(330, 240), CPoint(600, 2), CPoint(600, 0), CPoint(0, 0), CPoint(1, 300)};
     for (UINT id : {kFixedId, kResizableId}) {
-        SCOPED_TRACE(id);
-        CRect left(330, 240, 0, 0);
-        for (int start = 0; start < 3; ++start) {
-            SCOPED_TRACE(start);
-            CDialog main(kMainId);
-            ASSERT_TRUE(main.Create(kMainId, nullptr));
-            CDialog w(id);
-            ASSERT_TRUE(w.Create(id, &main));
-            if (start == 0) {
-                w.SetWindowPos(nullptr, left.left, left.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-            } else {
-                w.SetWindowPos(nullptr, left.left, left.top, left.Width(), left.Height(), SWP_NOZORDER);
+        for (const CPoint place : places) {
+            SCOPED_TRACE(testing::Message() << id << " left at " << place.x << "," << place.y);
+            CRect left(place.x, place.y, 0, 0);
+            for (int start = 0; start < 3; ++start) {
+                SCOPED_TRACE(start);
+                CDialog main(kMainId);
+                ASSERT_TRUE(main.Create(kMainId, nullptr));
+                CDialog w(id);
+                ASSERT_TRUE(w.Create(id, &main));
+                if (start == 0) {
+                    w.SetWindowPos(nullptr, left.left, left.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+                } else {
+                    w.SetWindowPos(nullptr, left.left, left.top, left.Width(), left.Height(), SWP_NOZORDER);
+                }
+                w.ShowWindow(SW_SHOWNORMAL);
+                main.ShowWindow(SW_SHOW);
+                ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w) && Framed(&main); }));
+                CRect now;
+                // The window system may report the window's place in steps.
+                const auto onScreen = [&] {
+                    const realx::Area client = realx::ClientArea(XId(&w));
+                    const QMargins frame = Top(&w)->windowHandle()->frameMargins();
+                    return CPoint(client.x - frame.left(), client.y - frame.top());
+                };
+                realx::WaitFor([&] {
+                    w.GetWindowRect(&now);
+                    return now.TopLeft() == left.TopLeft() && onScreen() == left.TopLeft();
+                }, std::chrono::seconds(5));
+                EXPECT_EQ(now.TopLeft(), left.TopLeft());
+                if (start > 0) {
+                    EXPECT_EQ(now.Size(), left.Size());
+                }
+                EXPECT_EQ(onScreen(), left.TopLeft()) << "on the screen";
+                left = now;
+                w.DestroyWindow();
+                main.DestroyWindow();
             }
-            w.ShowWindow(SW_SHOWNORMAL);
-            main.ShowWindow(SW_SHOW);
-            ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w) && Framed(&main); }));
-            CRect now;
-            // The window system may report the window's place in steps.
-            const auto onScreen = [&] {
-                const realx::Area client = realx::ClientArea(XId(&w));
-                const QMargins frame = Top(&w)->windowHandle()->frameMargins();
-                return CPoint(client.x - frame.left(), client.y - frame.top());
-            };
-            realx::WaitFor([&] {
-                w.GetWindowRect(&now);
-                return now.TopLeft() == left.TopLeft() && onScreen() == left.TopLeft();
-            }, std::chrono::seconds(5));
-            EXPECT_EQ(now.TopLeft(), left.TopLeft());
-            if (start > 0) {
-                EXPECT_EQ(now.Size(), left.Size());
-            }
-            EXPECT_EQ(onScreen(), left.TopLeft()) << "on the screen";
-            left = now;
-            w.DestroyWindow();
-            main.DestroyWindow();
         }
     }
+}
+
+// While a window manager is still framing a window, Qt may report negative frame margins (it
+// works them out from a frame not yet grown round the window). They are no frame: the window's
+// rectangles keep the frame last known, and the next window of the kind is not laid out for it.
+// The window manager's answer is stood in for here by a _NET_FRAME_EXTENTS of such margins.
+TEST_F(WindowManager, NegativeFrameMarginsAreNoFrame)
+{
+    CDialog w(kFixedId);
+    ASSERT_TRUE(w.Create(kFixedId, nullptr));
+    w.SetWindowPos(nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    w.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w); }));
+    const std::vector<std::uint32_t> drawn = realx::Property(XId(&w), "_NET_FRAME_EXTENTS");
+    ASSERT_EQ(drawn.size(), 4u);
+    CRect outer;
+    CRect client;
+    ASSERT_TRUE(realx::WaitFor([&] {
+        w.GetWindowRect(&outer);
+        return outer.TopLeft() == CPoint(200, 150);
+    }));
+    w.GetClientRect(&client);
+
+    // Left, right, top, bottom, as cardinals: Qt reads them as the negative numbers they hold.
+    const std::uint32_t negative[4] = {static_cast<std::uint32_t>(-300), static_cast<std::uint32_t>(-300),
+                                       static_cast<std::uint32_t>(-200), static_cast<std::uint32_t>(-200)};
+    const std::uint32_t extents = realx::AtomOf("_NET_FRAME_EXTENTS");
+    xcb_change_property(realx::Connection(), XCB_PROP_MODE_REPLACE, XId(&w), extents, XCB_ATOM_CARDINAL, 32, 4, negative);
+    xcb_flush(realx::Connection());
+    ASSERT_TRUE(realx::WaitFor([&] { return Top(&w)->windowHandle()->frameMargins().left() < 0; }))
+        << "Qt reports the negative margins";
+    // The window is moved meanwhile, and looks at its frame again as it learns of the move.
+    const int clientX = realx::ClientArea(XId(&w)).x;
+    w.SetWindowPos(nullptr, 210, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ASSERT_TRUE(realx::WaitFor([&] { return realx::ClientArea(XId(&w)).x != clientX && Top(&w)->geometry().x() != clientX; }));
+    CRect outerNow;
+    CRect clientNow;
+    w.GetWindowRect(&outerNow);
+    w.GetClientRect(&clientNow);
+    EXPECT_EQ(outerNow.Size(), outer.Size());
+    EXPECT_EQ(clientNow.Size(), client.Size());
+
+    SizesItself next(kFixedId);
+    ASSERT_TRUE(next.Create(kFixedId, nullptr));
+    EXPECT_EQ(next.clientAtInit.Size(), CSize(260, 90)) << "laid out for the frame last known";
+
+    xcb_change_property(realx::Connection(), XCB_PROP_MODE_REPLACE, XId(&w), extents, XCB_ATOM_CARDINAL, 32, 4, drawn.data());
+    xcb_flush(realx::Connection());
+    next.DestroyWindow();
+    w.DestroyWindow();
 }
 
 // A window without a thick frame has one size: the window manager is offered neither resizing
