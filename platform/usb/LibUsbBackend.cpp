@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -108,10 +110,34 @@ void ReadEndpoints(libusb_device* device, UsbDeviceInfo& info, bool exactInterfa
     libusb_free_config_descriptor(config);
 }
 
+// The library's context. The backend and every open handle share it: a handle still open
+// when the backend's static goes (a transport that outlives it) closes through a live context,
+// and the library ends only after the last of them.
+class LibUsbContext {
+public:
+    // Null when the library cannot be initialised.
+    static std::shared_ptr<LibUsbContext> Create()
+    {
+        libusb_context* context = nullptr;
+        if (libusb_init(&context) != LIBUSB_SUCCESS || context == nullptr)
+            return nullptr;
+        return std::shared_ptr<LibUsbContext>(new LibUsbContext(context));
+    }
+    ~LibUsbContext() { libusb_exit(context_); }
+    LibUsbContext(const LibUsbContext&) = delete;
+    LibUsbContext& operator=(const LibUsbContext&) = delete;
+
+    libusb_context* Get() const { return context_; }
+
+private:
+    explicit LibUsbContext(libusb_context* context) : context_(context) {}
+    libusb_context* context_;
+};
+
 class LibUsbHandle final : public UsbDeviceHandle {
 public:
-    LibUsbHandle(libusb_context* context, libusb_device_handle* handle, int interfaceNumber)
-        : context_(context), handle_(handle), interface_(interfaceNumber)
+    LibUsbHandle(std::shared_ptr<LibUsbContext> owner, libusb_device_handle* handle, int interfaceNumber)
+        : owner_(std::move(owner)), context_(owner_->Get()), handle_(handle), interface_(interfaceNumber)
     {
     }
 
@@ -131,7 +157,7 @@ public:
         const int rc = libusb_bulk_transfer(handle_, endpoint, length > 0 ? data : &dummy, length, &transferred, timeoutMs);
         if (rc == LIBUSB_SUCCESS || (rc == LIBUSB_ERROR_TIMEOUT && transferred > 0))
             return transferred;
-        return -1;
+        return rc == LIBUSB_ERROR_PIPE ? kUsbStalled : kUsbNothing;
     }
 
     bool SubmitRead(std::uint8_t endpoint, std::uint8_t* buffer, int length) override
@@ -157,9 +183,9 @@ public:
             libusb_handle_events_timeout_completed(context_, &tv, &completed_);
         }
         if (inFlight_ || completed_ == 0 || reported_)
-            return -1;
+            return kUsbNothing;
         reported_ = true;
-        return actual_;
+        return result_;
     }
 
     void CancelRead() override
@@ -180,11 +206,17 @@ private:
     static void LIBUSB_CALL Done(libusb_transfer* transfer)
     {
         auto* self = static_cast<LibUsbHandle*>(transfer->user_data);
-        self->actual_ = transfer->status == LIBUSB_TRANSFER_COMPLETED ? transfer->actual_length : 0;
+        // An overflow's bytes are not the answer: they are dropped with the rest of it.
+        switch (transfer->status) {
+        case LIBUSB_TRANSFER_COMPLETED: self->result_ = transfer->actual_length; break;
+        case LIBUSB_TRANSFER_STALL: self->result_ = kUsbStalled; break;
+        default: self->result_ = kUsbFailed; break;
+        }
         self->inFlight_ = false;
         self->completed_ = 1;
     }
 
+    std::shared_ptr<LibUsbContext> owner_;
     libusb_context* context_;
     libusb_device_handle* handle_;
     int interface_;
@@ -192,17 +224,11 @@ private:
     bool inFlight_ = false;
     bool reported_ = true;
     int completed_ = 0;
-    int actual_ = 0;
+    int result_ = 0;
 };
 
 class LibUsbBackend final : public UsbBackend {
 public:
-    ~LibUsbBackend() override
-    {
-        if (context_ != nullptr)
-            libusb_exit(context_);
-    }
-
     bool Available() override { return Context() != nullptr; }
 
     bool List(std::vector<UsbDeviceInfo>& out) override
@@ -248,7 +274,7 @@ public:
                 libusb_close(handle);
                 continue;
             }
-            result = std::make_unique<LibUsbHandle>(context, handle, info.interfaceNumber);
+            result = std::make_unique<LibUsbHandle>(owner_, handle, info.interfaceNumber);
         }
         libusb_free_device_list(devices, 1);
         return result;
@@ -257,11 +283,8 @@ public:
 private:
     libusb_context* Context()
     {
-        std::call_once(once_, [this] {
-            if (libusb_init(&context_) != LIBUSB_SUCCESS)
-                context_ = nullptr;
-        });
-        return context_;
+        std::call_once(once_, [this] { owner_ = LibUsbContext::Create(); });
+        return owner_ ? owner_->Get() : nullptr;
     }
 
     // Fills the description of a device we offer; false for every other device.
@@ -302,7 +325,7 @@ private:
     }
 
     std::once_flag once_;
-    libusb_context* context_ = nullptr;
+    std::shared_ptr<LibUsbContext> owner_;
 };
 
 std::atomic<UsbBackend*> g_backend{nullptr};
