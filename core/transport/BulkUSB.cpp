@@ -6,6 +6,10 @@
 namespace {
 
 constexpr int kSendTimeoutMs = 100;
+// A wait starts its read again at most this often: a device sends one zero-length packet per
+// answer, so more come only from one that keeps stalling or sending empty packets, and the wait
+// must not spin on it (the read stays armed for the next wait).
+constexpr int kMaxRestartsPerWait = 4;
 
 unsigned PipeTimeout(int ms)
 {
@@ -101,7 +105,7 @@ void CBulkUSB::BeginRead(void* buffer, int length)
 int CBulkUSB::AwaitArmed(DWORD ms)
 {
     const DWORD start = GetTickCount();
-    for (;;) {
+    for (int restarts = 1;; ++restarts) {
         const DWORD elapsed = GetTickCount() - start;
         const int n = handle_->ReapRead(elapsed < ms ? ms - elapsed : 0u);
         if (n == kUsbNothing)
@@ -115,10 +119,10 @@ int CBulkUSB::AwaitArmed(DWORD ms)
         // again at once could only spin on a device that keeps failing.
         if (n != 0 && n != kUsbStalled)
             return 0;
-        if (n == kUsbStalled)
-            ClearStall(inPipe_);
+        if (n == kUsbStalled && !handle_->ClearHalt(static_cast<std::uint8_t>(inPipe_)))
+            return 0;
         // A zero-length packet, or a stall now cleared: the answer is still to come.
-        if (!SubmitArmed() || elapsed >= ms)
+        if (!SubmitArmed() || elapsed >= ms || restarts >= kMaxRestartsPerWait)
             return 0;
     }
 }

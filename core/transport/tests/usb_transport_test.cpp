@@ -345,11 +345,13 @@ TEST_F(UsbTransportTest, BulkZeroLengthPacketsNeverEndAnArmedRead)
     device.reads = {{}, {0xFF, 0x03}};
     EXPECT_EQ(bulk.Transact(request, 5, answer, 16, 10), 2);
     EXPECT_EQ(answer[1], 0x03);
-    // The exchange leaves no read of its own behind.
+    // An exchange left unanswered leaves no read behind that could write into its buffer.
+    device.reads.clear();
+    answer[1] = 0;
+    EXPECT_EQ(bulk.Transact(request, 5, answer, 16, 10), 0);
     device.reads = {{0xFF, 0x04}};
-    device.reapWaits.clear();
     EXPECT_EQ(bulk.PollRead(), 0);
-    EXPECT_TRUE(device.reapWaits.empty());
+    EXPECT_EQ(answer[1], 0x00);
 }
 
 // A stall costs no replug: the halt of the pipe that stalled is cleared as the transfer
