@@ -2,12 +2,15 @@
 
 #include <libusb-1.0/libusb.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,6 +113,8 @@ void ReadEndpoints(libusb_device* device, UsbDeviceInfo& info, bool exactInterfa
     libusb_free_config_descriptor(config);
 }
 
+class LibUsbHandle;
+
 // The library's context. The backend and every open handle share it: a handle still open
 // when the backend's static goes (a transport that outlives it) closes through a live context,
 // and the library ends only after the last of them.
@@ -129,29 +134,70 @@ public:
 
     libusb_context* Get() const { return context_; }
 
+    void Add(LibUsbHandle* handle)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handles_.push_back(handle);
+    }
+    void Remove(LibUsbHandle* handle)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end());
+    }
+    // Ends every handle still open (defined below, after the handle).
+    void EndAll();
+
 private:
     explicit LibUsbContext(libusb_context* context) : context_(context) {}
     libusb_context* context_;
+    std::mutex mutex_;
+    std::vector<LibUsbHandle*> handles_;
 };
 
+// The longest End waits for a call in progress on the handle: more than any one call takes (a
+// write gives up after 100 ms, a cancelled read ends in less), so only a call that can never
+// return (the exiting thread's own) is not waited out.
+constexpr auto kEndWait = std::chrono::seconds(1);
+
+// Every call holds `busy_`, so that End, run from another thread as the program exits, waits for
+// the call in progress and then leaves nothing submitted; every later call fails at once.
 class LibUsbHandle final : public UsbDeviceHandle {
 public:
     LibUsbHandle(std::shared_ptr<LibUsbContext> owner, libusb_device_handle* handle, int interfaceNumber)
         : owner_(std::move(owner)), context_(owner_->Get()), handle_(handle), interface_(interfaceNumber)
     {
+        owner_->Add(this);
     }
 
     ~LibUsbHandle() override
     {
-        CancelRead();
+        owner_->Remove(this);
+        {
+            std::lock_guard<std::timed_mutex> lock(busy_);
+            if (!ended_)
+                Release();
+        }
         if (transfer_ != nullptr)
             libusb_free_transfer(transfer_);
-        libusb_release_interface(handle_, interface_);
-        libusb_close(handle_);
+    }
+
+    // The program is exiting while the device is open (its transport was never closed, or the
+    // worker that uses it still runs): the read in flight is cancelled and reaped and the device
+    // released, so nothing stays submitted behind the program.
+    void End()
+    {
+        std::unique_lock<std::timed_mutex> lock(busy_, std::defer_lock);
+        if (!lock.try_lock_for(kEndWait) || ended_)
+            return;
+        Release();
+        ended_ = true;
     }
 
     int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned timeoutMs) override
     {
+        std::lock_guard<std::timed_mutex> lock(busy_);
+        if (ended_)
+            return kUsbNothing;
         std::uint8_t dummy = 0;
         int transferred = 0;
         const int rc = libusb_bulk_transfer(handle_, endpoint, length > 0 ? data : &dummy, length, &transferred, timeoutMs);
@@ -162,7 +208,10 @@ public:
 
     bool SubmitRead(std::uint8_t endpoint, std::uint8_t* buffer, int length) override
     {
-        CancelRead();
+        std::lock_guard<std::timed_mutex> lock(busy_);
+        if (ended_)
+            return false;
+        Cancel();
         if (transfer_ == nullptr)
             transfer_ = libusb_alloc_transfer(0);
         if (transfer_ == nullptr || buffer == nullptr || length <= 0)
@@ -178,6 +227,7 @@ public:
 
     int ReapRead(unsigned waitMs) override
     {
+        std::lock_guard<std::timed_mutex> lock(busy_);
         if (inFlight_) {
             timeval tv{static_cast<time_t>(waitMs / 1000), static_cast<suseconds_t>((waitMs % 1000) * 1000)};
             libusb_handle_events_timeout_completed(context_, &tv, &completed_);
@@ -190,17 +240,15 @@ public:
 
     void CancelRead() override
     {
-        if (!inFlight_)
-            return;
-        libusb_cancel_transfer(transfer_);
-        while (inFlight_) {
-            timeval tv{0, 100000};
-            libusb_handle_events_timeout_completed(context_, &tv, &completed_);
-        }
-        reported_ = true; // a cancelled read delivers nothing
+        std::lock_guard<std::timed_mutex> lock(busy_);
+        Cancel();
     }
 
-    bool ClearHalt(std::uint8_t endpoint) override { return libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS; }
+    bool ClearHalt(std::uint8_t endpoint) override
+    {
+        std::lock_guard<std::timed_mutex> lock(busy_);
+        return !ended_ && libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS;
+    }
 
 private:
     static void LIBUSB_CALL Done(libusb_transfer* transfer)
@@ -216,10 +264,33 @@ private:
         self->completed_ = 1;
     }
 
+    // With busy_ held: cancels the read in flight and waits until libusb has given it back.
+    void Cancel()
+    {
+        if (!inFlight_)
+            return;
+        libusb_cancel_transfer(transfer_);
+        while (inFlight_) {
+            timeval tv{0, 100000};
+            libusb_handle_events_timeout_completed(context_, &tv, &completed_);
+        }
+        reported_ = true; // a cancelled read delivers nothing
+    }
+
+    // With busy_ held: nothing in flight, the interface released and the device closed.
+    void Release()
+    {
+        Cancel();
+        libusb_release_interface(handle_, interface_);
+        libusb_close(handle_);
+    }
+
     std::shared_ptr<LibUsbContext> owner_;
     libusb_context* context_;
     libusb_device_handle* handle_;
     int interface_;
+    std::timed_mutex busy_;
+    bool ended_ = false;
     libusb_transfer* transfer_ = nullptr;
     bool inFlight_ = false;
     bool reported_ = true;
@@ -227,8 +298,24 @@ private:
     int result_ = 0;
 };
 
+void LibUsbContext::EndAll()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LibUsbHandle* handle : handles_)
+        handle->End();
+}
+
 class LibUsbBackend final : public UsbBackend {
 public:
+    // The backend is a static: it goes as the program exits. A device still open then (the
+    // program left without closing its transport, or by exit() with its link still talking)
+    // is ended here, before the process takes its transfers down unreaped.
+    ~LibUsbBackend() override
+    {
+        if (owner_)
+            owner_->EndAll();
+    }
+
     bool Available() override { return Context() != nullptr; }
 
     bool List(std::vector<UsbDeviceInfo>& out) override
