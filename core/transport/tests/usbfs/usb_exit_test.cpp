@@ -115,7 +115,9 @@ TEST_P(UsbExitTest, ExitWhileConnectedLeavesNothingSubmitted)
 {
     ASSERT_TRUE(UsbfsTestbed::InMockEnvironment()) << "run under umockdev-wrapper";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ExitWhileConnected(GetParam()), ::testing::ExitedWithCode(kClean), "at exit: 0 in flight");
+    // The child's last words are its only ones: a sanitizer's report would come before them.
+    EXPECT_EXIT(ExitWhileConnected(GetParam()), ::testing::ExitedWithCode(kClean),
+                "^at exit: 0 in flight, 0 left at close, 0 open\n$");
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, UsbExitTest, ::testing::Values(false, true),
