@@ -79,7 +79,8 @@ endfunction()
 # A GoogleTest program whose USB devices live in a umockdev testbed (platform/testing/usbmock):
 # it runs as one test under umockdev-wrapper, labelled "threaded" so that ThreadSanitizer runs
 # it too. umockdev's preloaded library comes before a sanitizer's runtime, which AddressSanitizer
-# accepts only when told not to verify the order.
+# accepts only when told not to verify the order; ThreadSanitizer is told what it cannot see
+# inside libudev and umockdev (platform/testing/usbmock/tsan.supp).
 function(velkaro_umockdev_tests)
   if(NOT VELKARO_TESTS)
     return()
@@ -95,6 +96,7 @@ function(velkaro_umockdev_tests)
     LABELS threaded
     TIMEOUT 120
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::verify_asan_link_order=0")
+    ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::verify_asan_link_order=0;TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/platform/testing/usbmock/tsan.supp")
   add_dependencies(threaded_tests ${ARG_NAME})
 endfunction()

@@ -145,10 +145,11 @@ public:
     }
     void StallIn() override { Halt(kInEndpoint); }
     void StallOut() override { Halt(kOutEndpoint); }
-    void ClearStalls() override
+    void Reset() override
     {
         std::lock_guard<std::mutex> lock(impl_.mutex);
         haltedIn_ = haltedOut_ = false;
+        packets_.clear();
     }
     Counters GetCounters() override
     {
@@ -459,8 +460,10 @@ void Device::Handle(Node& node, UMockdevIoctlClient* client)
         std::memcpy(&endpoint, arg->data, sizeof endpoint);
         g_object_unref(arg);
         ++counters_.clearHalts;
-        if (endpoint == kInEndpoint)
+        if (endpoint == kInEndpoint) {
             haltedIn_ = false;
+            packets_.clear();
+        }
         else if (endpoint == kOutEndpoint)
             haltedOut_ = false;
         else

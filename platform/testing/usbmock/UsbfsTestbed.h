@@ -60,11 +60,12 @@ public:
 
     virtual ~MockUsbDevice() = default;
     virtual void SetZeroLengthPackets(ZeroLengthPackets mode) = 0;
-    // Halts the pipe: its transfers fail with a stall until the host clears the halt.
+    // Halts the pipe: its transfers fail with a stall until the host clears the halt. Clearing
+    // the IN pipe's halt drops what it had not sent yet, as the firmware resets the endpoint.
     virtual void StallIn() = 0;
     virtual void StallOut() = 0;
-    // Both pipes run again, as after a reset of the device (between tests).
-    virtual void ClearStalls() = 0;
+    // Both pipes run again and hold nothing, as after a reset of the device (between tests).
+    virtual void Reset() = 0;
     virtual Counters GetCounters() = 0;
     virtual int Address() = 0;
     virtual const MockUsbDeviceSpec& Spec() const = 0;

@@ -249,7 +249,9 @@ protected:
         instrument_ = Kind() == Kind::Bulk ? &bed_->bulkInstrument : &bed_->winUsbInstrument;
         device_->SetZeroLengthPackets(std::get<1>(GetParam()));
         instrument_->device->SetSilent(false);
-        device_->ClearStalls();
+        instrument_->device->Disconnect();
+        device_->Reset();
+        sentBefore_ = instrument_->Sent().size();
         link_ = std::make_unique<DeviceLink>(&dispatcher_, SystemClock());
         link_->SetChooser([this]() -> CComm* { return Choose(); });
     }
@@ -288,28 +290,29 @@ protected:
         ASSERT_TRUE(link_->IsRunning()) << "the link did not open " << KindName(Kind());
     }
 
-    // The channel frames handled since `from` are those the instrument sent, in order and whole.
+    // The channel frames handled since `from` are frames the instrument sent in this test,
+    // whole and in the order sent; one may be missing (its answer lost to a stall or an
+    // unplug), none may be another's bytes or come twice.
     void ExpectIntactFrames(std::size_t from)
     {
-        std::vector<Bytes> sentChannel;
-        for (const auto& frame : instrument_->Sent())
-            if (TypeOf(frame) == PACKET_DATA_CH)
-                sentChannel.push_back(frame);
+        const auto all = instrument_->Sent();
+        std::vector<Bytes> sent;
+        for (std::size_t i = sentBefore_; i < all.size(); ++i)
+            if (TypeOf(all[i]) == PACKET_DATA_CH)
+                sent.push_back(all[i]);
         const auto received = dispatcher_.monitor.Read([&] { return dispatcher_.received; });
         std::vector<Bytes> handled;
         for (const auto& frame : received)
             if (TypeOf(frame) == PACKET_DATA_CH)
                 handled.push_back(frame);
-        // Frames handled in earlier sessions of this test were sent before too: find where the
-        // handled ones start among the sent ones, then they must follow one another.
         ASSERT_GT(handled.size(), from);
         std::size_t at = 0;
-        while (at < sentChannel.size() && sentChannel[at] != handled[from])
-            ++at;
-        ASSERT_LT(at, sentChannel.size()) << "a channel frame the instrument never sent was handled";
-        for (std::size_t i = from; i < handled.size() && at < sentChannel.size(); ++i, ++at) {
+        for (std::size_t i = from; i < handled.size(); ++i) {
             ASSERT_EQ(handled[i].size(), kChFrameSize) << "frame " << i;
-            ASSERT_EQ(handled[i], sentChannel[at]) << "frame " << i << " is not the one sent";
+            while (at < sent.size() && sent[at] != handled[i])
+                ++at;
+            ASSERT_LT(at, sent.size()) << "channel frame " << i << " is not one the instrument sent, or came twice";
+            ++at;
         }
     }
 
@@ -326,6 +329,7 @@ protected:
     }
 
     Bed* bed_ = nullptr;
+    std::size_t sentBefore_ = 0; // frames the instrument sent in earlier tests
     MockUsbDevice* device_ = nullptr;
     Instrument* instrument_ = nullptr;
     ExchangeDispatcher dispatcher_;
