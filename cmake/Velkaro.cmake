@@ -74,3 +74,29 @@ function(_velkaro_test_program name sources deps label)
                ENVIRONMENT "${_env}"
                TIMEOUT 300)
 endfunction()
+
+# velkaro_umockdev_tests(NAME <test program> SOURCES <files...> DEPS <targets...>)
+# A GoogleTest program whose USB devices live in a umockdev testbed (platform/testing/usbmock):
+# it runs as one test under umockdev-wrapper, labelled "threaded" so that ThreadSanitizer runs
+# it too. umockdev's preloaded library comes before a sanitizer's runtime, which AddressSanitizer
+# accepts only when told not to verify the order; ThreadSanitizer is told what it cannot see
+# inside libudev and umockdev (platform/testing/usbmock/tsan.supp).
+function(velkaro_umockdev_tests)
+  if(NOT VELKARO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;DEPS" ${ARGN})
+  find_program(UMOCKDEV_WRAPPER umockdev-wrapper REQUIRED)
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_DEPS} platform_usbmock gtest_main gmock)
+  target_compile_definitions(${ARG_NAME} PRIVATE VELKARO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  velkaro_warnings(${ARG_NAME})
+  add_test(NAME ${ARG_NAME} COMMAND ${UMOCKDEV_WRAPPER} $<TARGET_FILE:${ARG_NAME}>)
+  set_tests_properties(${ARG_NAME} PROPERTIES
+    LABELS threaded
+    TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::verify_asan_link_order=0;TSAN_OPTIONS=string_append::suppressions=${PROJECT_SOURCE_DIR}/platform/testing/usbmock/tsan.supp")
+  add_dependencies(threaded_tests ${ARG_NAME})
+endfunction()

@@ -9,6 +9,7 @@ packages=(
   libboost-dev libboost-serialization-dev libboost-date-time-dev
   libloki-dev libalglib-dev
   libusb-1.0-0-dev libgif-dev
+  umockdev libumockdev-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation
   locales

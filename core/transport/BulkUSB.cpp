@@ -6,6 +6,16 @@
 namespace {
 
 constexpr int kSendTimeoutMs = 100;
+// A wait starts its read again at most this often: a device sends one zero-length packet per
+// answer, so more come only from one that keeps stalling or sending empty packets, and the wait
+// must not spin on it (the read stays armed for the next wait).
+constexpr int kMaxRestartsPerWait = 4;
+
+unsigned PipeTimeout(int ms)
+{
+    // libusb takes 0 as "no time-out": the shortest wait stands in for it.
+    return ms > 0 ? static_cast<unsigned>(ms) : 1u;
+}
 
 } // namespace
 
@@ -40,12 +50,20 @@ bool CBulkUSB::Open()
         }
     }
     handle_ = std::move(handle);
+    // A pipe left halted by an earlier session would keep this one silent.
+    if (inPipe_ >= 0)
+        ClearStall(inPipe_);
+    if (outPipe_ >= 0)
+        ClearStall(outPipe_);
+    if (IsOpen())
+        DrainInput(*handle_, static_cast<std::uint8_t>(inPipe_));
     return true;
 }
 
 void CBulkUSB::Close()
 {
-    Purge();
+    // Nothing stays submitted; what waits in the device is read away by the next Open.
+    Disarm();
     handle_.reset();
     inPipe_ = -1;
     outPipe_ = -1;
@@ -58,9 +76,30 @@ bool CBulkUSB::IsOpen()
 
 void CBulkUSB::Purge()
 {
+    Disarm();
+    if (IsOpen())
+        DrainInput(*handle_, static_cast<std::uint8_t>(inPipe_));
+}
+
+void CBulkUSB::Disarm()
+{
     if (handle_)
         handle_->CancelRead();
     readArmed_ = false;
+    armed_ = nullptr;
+    armedLength_ = 0;
+}
+
+void CBulkUSB::ClearStall(int pipe)
+{
+    (void)handle_->ClearHalt(static_cast<std::uint8_t>(pipe));
+}
+
+bool CBulkUSB::SubmitArmed()
+{
+    readArmed_ = armed_ != nullptr && armedLength_ > 0 &&
+                 handle_->SubmitRead(static_cast<std::uint8_t>(inPipe_), armed_, armedLength_);
+    return readArmed_;
 }
 
 void CBulkUSB::BeginRead(void* buffer, int length)
@@ -68,7 +107,34 @@ void CBulkUSB::BeginRead(void* buffer, int length)
     if (!IsOpen())
         return;
     handle_->CancelRead();
-    readArmed_ = handle_->SubmitRead(static_cast<std::uint8_t>(inPipe_), static_cast<std::uint8_t*>(buffer), length);
+    armed_ = static_cast<std::uint8_t*>(buffer);
+    armedLength_ = length;
+    SubmitArmed();
+}
+
+int CBulkUSB::AwaitArmed(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    for (int restarts = 1;; ++restarts) {
+        const DWORD elapsed = GetTickCount() - start;
+        const int n = handle_->ReapRead(elapsed < ms ? ms - elapsed : 0u);
+        if (n == kUsbNothing)
+            return 0;
+        if (n > 0) {
+            readArmed_ = false;
+            return n;
+        }
+        readArmed_ = false;
+        // A failed read is left to the link's time-out: its answer is gone, and starting it
+        // again at once could only spin on a device that keeps failing.
+        if (n != 0 && n != kUsbStalled)
+            return 0;
+        if (n == kUsbStalled && !handle_->ClearHalt(static_cast<std::uint8_t>(inPipe_)))
+            return 0;
+        // A zero-length packet, or a stall now cleared: the answer is still to come.
+        if (!SubmitArmed() || elapsed >= ms || restarts >= kMaxRestartsPerWait)
+            return 0;
+    }
 }
 
 int CBulkUSB::PollRead()
@@ -84,11 +150,7 @@ int CBulkUSB::WaitRead(DWORD ms)
             Sleep(ms);
         return 0;
     }
-    const int n = handle_->ReapRead(ms);
-    if (n < 0)
-        return 0;
-    readArmed_ = false;
-    return n;
+    return AwaitArmed(ms);
 }
 
 int CBulkUSB::Read(void* buffer, int length, int ms)
@@ -98,7 +160,9 @@ int CBulkUSB::Read(void* buffer, int length, int ms)
     handle_->CancelRead();
     readArmed_ = false;
     const int n = handle_->BulkTransfer(static_cast<std::uint8_t>(inPipe_), static_cast<std::uint8_t*>(buffer), length,
-                                        ms > 0 ? static_cast<unsigned>(ms) : 1u);
+                                        PipeTimeout(ms));
+    if (n == kUsbStalled)
+        ClearStall(inPipe_);
     return n > 0 ? n : 0;
 }
 
@@ -108,8 +172,10 @@ int CBulkUSB::Write(const void* buffer, int length, int ms)
         return 0;
     // libusb does not write through a const pointer; the bytes are not changed.
     auto* bytes = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(buffer));
-    const int n = handle_->BulkTransfer(static_cast<std::uint8_t>(outPipe_), bytes, length,
-                                        ms > 0 ? static_cast<unsigned>(ms) : 1u);
+    const int n = handle_->BulkTransfer(static_cast<std::uint8_t>(outPipe_), bytes, length, PipeTimeout(ms));
+    // The frame is lost; the link's time-out sends it again through the cleared pipe.
+    if (n == kUsbStalled)
+        ClearStall(outPipe_);
     return n > 0 ? n : 0;
 }
 
@@ -129,18 +195,13 @@ int CBulkUSB::Transact(const void* tx, int txLength, void* rx, int rxLength, int
 {
     if (!IsOpen() || rx == nullptr || rxLength <= 0)
         return 0;
-    // The exchange takes the IN pipe: an armed read is replaced.
-    readArmed_ = false;
-    if (!handle_->SubmitRead(static_cast<std::uint8_t>(inPipe_), static_cast<std::uint8_t*>(rx), rxLength))
-        return 0;
-    if (Write(tx, txLength, ms) != txLength) {
-        handle_->CancelRead();
-        return 0;
-    }
-    const int n = handle_->ReapRead(ms > 0 ? static_cast<unsigned>(ms) : 0u);
-    if (n < 0) {
-        handle_->CancelRead();
-        return 0;
-    }
+    // The exchange takes the IN pipe: an armed read is replaced, and none is left behind.
+    handle_->CancelRead();
+    armed_ = static_cast<std::uint8_t*>(rx);
+    armedLength_ = rxLength;
+    int n = 0;
+    if (SubmitArmed() && Write(tx, txLength, ms) == txLength)
+        n = AwaitArmed(ms > 0 ? static_cast<DWORD>(ms) : 0u);
+    Disarm();
     return n;
 }

@@ -1,6 +1,5 @@
 #include "core/transport/WinUSB.h"
 
-#include "platform/kernel/Clock.h"
 #include "platform/usb/UsbBackend.h"
 
 CWinUSB::CWinUSB() = default;
@@ -59,11 +58,20 @@ bool CWinUSB::IsOpen()
     return handle_ != nullptr;
 }
 
+int CWinUSB::ReadPipe(std::uint8_t* buffer, int length)
+{
+    const int n = handle_->BulkTransfer(inPipe_, buffer, length, kPipeTimeoutMs);
+    // The input pipe clears its own stalls: the next read finds it moving again.
+    if (n == kUsbStalled)
+        (void)handle_->ClearHalt(inPipe_);
+    return n;
+}
+
 int CWinUSB::Read(void* buffer, int length, int)
 {
     if (!handle_ || buffer == nullptr || length <= 0)
         return 0;
-    const int n = handle_->BulkTransfer(inPipe_, static_cast<std::uint8_t*>(buffer), length, kPipeTimeoutMs);
+    const int n = ReadPipe(static_cast<std::uint8_t*>(buffer), length);
     return n > 0 ? n : 0;
 }
 
@@ -77,18 +85,13 @@ int CWinUSB::PollRead()
 {
     if (!handle_ || armed_ == nullptr || armedLength_ <= 0)
         return 0;
-    const int n = handle_->BulkTransfer(inPipe_, armed_, armedLength_, kPipeTimeoutMs);
-    if (n < 0)
-        return 0;
-    if (n % kPacketSize != 0) {
-        // A short answer: take up the zero-length packet the device may follow it with, for
-        // at most about 100 ms.
-        const DWORD start = GetTickCount();
-        while (handle_->BulkTransfer(inPipe_, nullptr, 0, kPipeTimeoutMs) < 0 &&
-               static_cast<DWORD>(GetTickCount() - start) <= kZeroLengthWindowMs) {
-        }
-    }
-    return n;
+    // No exchange waits for a zero-length packet after its answer, which a device that sends
+    // one only after whole packets never sends. One that does arrives in front of the next
+    // answer, where it is taken up and the answer read after it.
+    int n = ReadPipe(armed_, armedLength_);
+    if (n == 0)
+        n = ReadPipe(armed_, armedLength_);
+    return n > 0 ? n : 0;
 }
 
 int CWinUSB::WaitRead(DWORD)
@@ -117,4 +120,5 @@ void CWinUSB::Purge()
         return;
     (void)handle_->ClearHalt(outPipe_);
     (void)handle_->ClearHalt(inPipe_);
+    DrainInput(*handle_, inPipe_);
 }

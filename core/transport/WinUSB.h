@@ -5,10 +5,13 @@
 // interface GUID; each is described by its product string.
 //
 // Reads are synchronous with a 10 ms time-out, which paces the link worker when the device is
-// silent; each PollRead reads into the start of the armed buffer.
+// silent; each PollRead reads into the start of the armed buffer. A zero-length packet never
+// counts as an answer, whether the device sends one after every answer or only after answers
+// that fill whole packets; the input pipe's stalls are cleared as they are met.
 
 #include "core/transport/UsbDeviceList.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +21,6 @@ class UsbDeviceHandle;
 class CWinUSB : public CUsbDeviceList {
 public:
     static constexpr unsigned kPipeTimeoutMs = 10;
-    static constexpr unsigned kZeroLengthWindowMs = 100;
-    static constexpr int kPacketSize = 64;
 
     CWinUSB();
     ~CWinUSB() override;
@@ -38,6 +39,9 @@ public:
     void Purge() override;
 
 private:
+    // One read of the input pipe with its time-out; a stall is cleared on the spot.
+    int ReadPipe(std::uint8_t* buffer, int length);
+
     std::unique_ptr<UsbDeviceHandle> handle_;
     std::uint8_t inPipe_ = 0;
     std::uint8_t outPipe_ = 0;

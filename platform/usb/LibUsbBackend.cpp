@@ -2,10 +2,14 @@
 
 #include <libusb-1.0/libusb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,35 +112,102 @@ void ReadEndpoints(libusb_device* device, UsbDeviceInfo& info, bool exactInterfa
     libusb_free_config_descriptor(config);
 }
 
+class LibUsbHandle;
+
+// The library's context. The backend and every open handle share it: a handle still open
+// when the backend's static goes (a transport that outlives it) closes through a live context,
+// and the library ends only after the last of them.
+class LibUsbContext {
+public:
+    // Null when the library cannot be initialised.
+    static std::shared_ptr<LibUsbContext> Create()
+    {
+        libusb_context* context = nullptr;
+        if (libusb_init(&context) != LIBUSB_SUCCESS || context == nullptr)
+            return nullptr;
+        return std::shared_ptr<LibUsbContext>(new LibUsbContext(context));
+    }
+    ~LibUsbContext() { libusb_exit(context_); }
+    LibUsbContext(const LibUsbContext&) = delete;
+    LibUsbContext& operator=(const LibUsbContext&) = delete;
+
+    libusb_context* Get() const { return context_; }
+
+    void Add(LibUsbHandle* handle)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handles_.push_back(handle);
+    }
+    void Remove(LibUsbHandle* handle)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        handles_.erase(std::remove(handles_.begin(), handles_.end(), handle), handles_.end());
+    }
+    // Ends every handle still open (defined below, after the handle).
+    void EndAll();
+
+private:
+    explicit LibUsbContext(libusb_context* context) : context_(context) {}
+    libusb_context* context_;
+    std::mutex mutex_;
+    std::vector<LibUsbHandle*> handles_;
+};
+
+// Every call holds `busy_`, so that End, run from another thread as the program exits, waits for
+// the call in progress and then leaves nothing submitted; every later call fails at once.
 class LibUsbHandle final : public UsbDeviceHandle {
 public:
-    LibUsbHandle(libusb_context* context, libusb_device_handle* handle, int interfaceNumber)
-        : context_(context), handle_(handle), interface_(interfaceNumber)
+    LibUsbHandle(std::shared_ptr<LibUsbContext> owner, libusb_device_handle* handle, int interfaceNumber)
+        : owner_(std::move(owner)), context_(owner_->Get()), handle_(handle), interface_(interfaceNumber)
     {
+        owner_->Add(this);
     }
 
     ~LibUsbHandle() override
     {
-        CancelRead();
+        owner_->Remove(this);
+        {
+            std::lock_guard<std::mutex> lock(busy_);
+            if (!ended_)
+                Release();
+        }
         if (transfer_ != nullptr)
             libusb_free_transfer(transfer_);
-        libusb_release_interface(handle_, interface_);
-        libusb_close(handle_);
+    }
+
+    // The program is exiting while the device is open (its transport was never closed, or the
+    // worker that uses it still runs): the read in flight is cancelled and reaped and the device
+    // released, so nothing stays submitted behind the program.
+    void End()
+    {
+        // Calls that come now give up at once, so the one in progress is the last to hold busy_.
+        ending_.store(true);
+        std::lock_guard<std::mutex> lock(busy_);
+        if (ended_)
+            return;
+        Release();
+        ended_ = true;
     }
 
     int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned timeoutMs) override
     {
+        const auto lock = Enter();
+        if (!lock.owns_lock())
+            return kUsbNothing;
         std::uint8_t dummy = 0;
         int transferred = 0;
         const int rc = libusb_bulk_transfer(handle_, endpoint, length > 0 ? data : &dummy, length, &transferred, timeoutMs);
         if (rc == LIBUSB_SUCCESS || (rc == LIBUSB_ERROR_TIMEOUT && transferred > 0))
             return transferred;
-        return -1;
+        return rc == LIBUSB_ERROR_PIPE ? kUsbStalled : kUsbNothing;
     }
 
     bool SubmitRead(std::uint8_t endpoint, std::uint8_t* buffer, int length) override
     {
-        CancelRead();
+        const auto lock = Enter();
+        if (!lock.owns_lock())
+            return false;
+        Cancel();
         if (transfer_ == nullptr)
             transfer_ = libusb_alloc_transfer(0);
         if (transfer_ == nullptr || buffer == nullptr || length <= 0)
@@ -152,17 +223,59 @@ public:
 
     int ReapRead(unsigned waitMs) override
     {
+        const auto lock = Enter();
+        if (!lock.owns_lock())
+            return kUsbNothing;
         if (inFlight_) {
             timeval tv{static_cast<time_t>(waitMs / 1000), static_cast<suseconds_t>((waitMs % 1000) * 1000)};
             libusb_handle_events_timeout_completed(context_, &tv, &completed_);
         }
         if (inFlight_ || completed_ == 0 || reported_)
-            return -1;
+            return kUsbNothing;
         reported_ = true;
-        return actual_;
+        return result_;
     }
 
     void CancelRead() override
+    {
+        const auto lock = Enter();
+        if (lock.owns_lock())
+            Cancel();
+    }
+
+    bool ClearHalt(std::uint8_t endpoint) override
+    {
+        const auto lock = Enter();
+        return lock.owns_lock() && libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS;
+    }
+
+private:
+    static void LIBUSB_CALL Done(libusb_transfer* transfer)
+    {
+        auto* self = static_cast<LibUsbHandle*>(transfer->user_data);
+        // An overflow's bytes are not the answer: they are dropped with the rest of it.
+        switch (transfer->status) {
+        case LIBUSB_TRANSFER_COMPLETED: self->result_ = transfer->actual_length; break;
+        case LIBUSB_TRANSFER_STALL: self->result_ = kUsbStalled; break;
+        default: self->result_ = kUsbFailed; break;
+        }
+        self->inFlight_ = false;
+        self->completed_ = 1;
+    }
+
+    // busy_ for a call, not held when the handle is ending or has ended (the call does nothing).
+    std::unique_lock<std::mutex> Enter()
+    {
+        if (ending_.load())
+            return {};
+        std::unique_lock<std::mutex> lock(busy_);
+        if (ended_)
+            lock.unlock();
+        return lock;
+    }
+
+    // With busy_ held: cancels the read in flight and waits until libusb has given it back.
+    void Cancel()
     {
         if (!inFlight_)
             return;
@@ -174,33 +287,44 @@ public:
         reported_ = true; // a cancelled read delivers nothing
     }
 
-    bool ClearHalt(std::uint8_t endpoint) override { return libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS; }
-
-private:
-    static void LIBUSB_CALL Done(libusb_transfer* transfer)
+    // With busy_ held: nothing in flight, the interface released and the device closed.
+    void Release()
     {
-        auto* self = static_cast<LibUsbHandle*>(transfer->user_data);
-        self->actual_ = transfer->status == LIBUSB_TRANSFER_COMPLETED ? transfer->actual_length : 0;
-        self->inFlight_ = false;
-        self->completed_ = 1;
+        Cancel();
+        libusb_release_interface(handle_, interface_);
+        libusb_close(handle_);
     }
 
+    std::shared_ptr<LibUsbContext> owner_;
     libusb_context* context_;
     libusb_device_handle* handle_;
     int interface_;
+    std::mutex busy_;
+    std::atomic<bool> ending_{false};
+    bool ended_ = false; // guarded by busy_
     libusb_transfer* transfer_ = nullptr;
     bool inFlight_ = false;
     bool reported_ = true;
     int completed_ = 0;
-    int actual_ = 0;
+    int result_ = 0;
 };
+
+void LibUsbContext::EndAll()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (LibUsbHandle* handle : handles_)
+        handle->End();
+}
 
 class LibUsbBackend final : public UsbBackend {
 public:
+    // The backend is a static: it goes as the program exits. A device still open then (the
+    // program left without closing its transport, or by exit() with its link still talking)
+    // is ended here, before the process takes its transfers down unreaped.
     ~LibUsbBackend() override
     {
-        if (context_ != nullptr)
-            libusb_exit(context_);
+        if (owner_)
+            owner_->EndAll();
     }
 
     bool Available() override { return Context() != nullptr; }
@@ -248,7 +372,7 @@ public:
                 libusb_close(handle);
                 continue;
             }
-            result = std::make_unique<LibUsbHandle>(context, handle, info.interfaceNumber);
+            result = std::make_unique<LibUsbHandle>(owner_, handle, info.interfaceNumber);
         }
         libusb_free_device_list(devices, 1);
         return result;
@@ -257,11 +381,8 @@ public:
 private:
     libusb_context* Context()
     {
-        std::call_once(once_, [this] {
-            if (libusb_init(&context_) != LIBUSB_SUCCESS)
-                context_ = nullptr;
-        });
-        return context_;
+        std::call_once(once_, [this] { owner_ = LibUsbContext::Create(); });
+        return owner_ ? owner_->Get() : nullptr;
     }
 
     // Fills the description of a device we offer; false for every other device.
@@ -302,7 +423,7 @@ private:
     }
 
     std::once_flag once_;
-    libusb_context* context_ = nullptr;
+    std::shared_ptr<LibUsbContext> owner_;
 };
 
 std::atomic<UsbBackend*> g_backend{nullptr};

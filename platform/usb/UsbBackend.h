@@ -32,20 +32,30 @@ struct UsbDeviceInfo {
     bool winUsbInterface = false;       // its Microsoft OS 2.0 descriptor names the WinUSB GUID
 };
 
+// What a transfer reports instead of a byte count (a count of 0 is a zero-length packet).
+// Nothing moved: a time-out, a failure, or a read still pending.
+inline constexpr int kUsbNothing = -1;
+// The endpoint stalled: nothing moves on it again until its halt is cleared.
+inline constexpr int kUsbStalled = -2;
+// A started read ended without delivering (a transfer error, more bytes than the buffer holds,
+// the device gone).
+inline constexpr int kUsbFailed = -3;
+
 // An open device with its interface claimed. Used by one thread at a time.
 class UsbDeviceHandle {
 public:
     virtual ~UsbDeviceHandle() = default;
 
-    // A synchronous bulk transfer; bytes transferred, or -1 on a failure or time-out with
-    // nothing transferred.
+    // A synchronous bulk transfer; bytes transferred, kUsbStalled, or kUsbNothing on a failure
+    // or time-out with nothing transferred.
     virtual int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned timeoutMs) = 0;
 
     // Starts an asynchronous bulk read into buffer (the buffer must stay valid until the read
     // completes or CancelRead returns); false when it could not be started.
     virtual bool SubmitRead(std::uint8_t endpoint, std::uint8_t* buffer, int length) = 0;
-    // Waits up to waitMs for the started read; the bytes it delivered (reported once), or -1
-    // while it is still pending or when none was started.
+    // Waits up to waitMs for the started read. Once it has ended: the bytes it delivered,
+    // kUsbStalled or kUsbFailed, reported once; kUsbNothing while it is still pending or when
+    // none was started.
     virtual int ReapRead(unsigned waitMs) = 0;
     // Cancels the started read and returns once the buffer is no longer in use.
     virtual void CancelRead() = 0;

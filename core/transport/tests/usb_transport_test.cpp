@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -16,46 +17,58 @@ namespace {
 struct FakeDevice {
     UsbDeviceInfo info;
     bool openable = true;
-    std::deque<std::vector<std::uint8_t>> reads; // answers of the IN endpoint, in order
+    // Answers of the IN endpoint, in order; an empty one is a zero-length packet.
+    std::deque<std::vector<std::uint8_t>> reads;
     std::vector<std::vector<std::uint8_t>> writes;
-    int zeroLengthReads = 0;
-    bool zeroLengthPacketFollows = false;
+    // A halted endpoint answers every transfer with a stall until its halt is cleared.
+    bool inHalted = false;
+    bool outHalted = false;
+    std::vector<std::uint8_t> clearedHalts;
+    int inTransfers = 0; // synchronous transfers on the IN endpoint
+    int submits = 0;
     int opens = 0;
-    ManualClock* clock = nullptr; // advanced by each failed zero-length read (a pipe time-out)
+    ManualClock* clock = nullptr; // a synchronous read that finds nothing takes its time-out
     std::vector<unsigned> reapWaits; // the wait of each look at the started read
 };
+
+// What the device puts on the wire for one read of up to length bytes.
+int DeliverAnswer(FakeDevice& device, std::uint8_t* data, int length)
+{
+    if (device.inHalted)
+        return kUsbStalled;
+    if (device.reads.empty())
+        return kUsbNothing;
+    auto answer = device.reads.front();
+    device.reads.pop_front();
+    // More than the read holds is an overflow: the read fails and delivers nothing.
+    if (static_cast<int>(answer.size()) > length)
+        return kUsbFailed;
+    std::copy(answer.begin(), answer.end(), data);
+    return static_cast<int>(answer.size());
+}
 
 class FakeHandle final : public UsbDeviceHandle {
 public:
     explicit FakeHandle(FakeDevice& device) : device_(device) {}
 
-    int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned) override
+    int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned timeoutMs) override
     {
         if ((endpoint & 0x80) == 0) {
+            if (device_.outHalted)
+                return kUsbStalled;
             device_.writes.emplace_back(data, data + length);
             return length;
         }
-        if (length == 0) {
-            ++device_.zeroLengthReads;
-            if (device_.zeroLengthPacketFollows) {
-                device_.zeroLengthPacketFollows = false;
-                return 0;
-            }
-            if (device_.clock != nullptr)
-                device_.clock->Advance(10);
-            return -1;
-        }
-        if (device_.reads.empty())
-            return -1;
-        auto answer = device_.reads.front();
-        device_.reads.pop_front();
-        const int n = std::min(length, static_cast<int>(answer.size()));
-        std::memcpy(data, answer.data(), static_cast<std::size_t>(n));
-        return n;
+        ++device_.inTransfers;
+        const int n = DeliverAnswer(device_, data, length);
+        if (n == kUsbNothing && device_.clock != nullptr)
+            device_.clock->Advance(timeoutMs);
+        return n == kUsbFailed ? kUsbNothing : n;
     }
 
     bool SubmitRead(std::uint8_t, std::uint8_t* buffer, int length) override
     {
+        ++device_.submits;
         armed_ = buffer;
         armedLength_ = length;
         return true;
@@ -64,18 +77,21 @@ public:
     int ReapRead(unsigned waitMs) override
     {
         device_.reapWaits.push_back(waitMs);
-        if (armed_ == nullptr || device_.reads.empty())
-            return -1;
-        auto answer = device_.reads.front();
-        device_.reads.pop_front();
-        const int n = std::min(armedLength_, static_cast<int>(answer.size()));
-        std::memcpy(armed_, answer.data(), static_cast<std::size_t>(n));
-        armed_ = nullptr;
+        if (armed_ == nullptr)
+            return kUsbNothing;
+        const int n = DeliverAnswer(device_, armed_, armedLength_);
+        if (n != kUsbNothing)
+            armed_ = nullptr;
         return n;
     }
 
     void CancelRead() override { armed_ = nullptr; }
-    bool ClearHalt(std::uint8_t) override { return true; }
+    bool ClearHalt(std::uint8_t endpoint) override
+    {
+        device_.clearedHalts.push_back(endpoint);
+        ((endpoint & 0x80) != 0 ? device_.inHalted : device_.outHalted) = false;
+        return true;
+    }
 
 private:
     FakeDevice& device_;
@@ -165,38 +181,68 @@ TEST_F(UsbTransportTest, WinUsbRefusesAnInterfaceWithAnInterruptPipe)
     EXPECT_FALSE(usb.IsOpen());
 }
 
-TEST_F(UsbTransportTest, WinUsbShortAnswerIsFollowedByZeroLengthReadsForAtMost100Ms)
+// Whether the device sends a zero-length packet after every answer or only after an answer
+// that fills whole packets, each answer costs one read of its own (plus one for a zero-length
+// packet in front of it) and never a wait for a packet that does not come.
+TEST_F(UsbTransportTest, WinUsbReadsAnswersAtFullPaceWithEitherZeroLengthPacketRule)
 {
     FakeDevice& device = backend_.Add("a", "Velkaro", true, false, {kBulkIn, kBulkOut});
     CWinUSB usb;
-    ASSERT_TRUE(usb.Enumerate());
-    ASSERT_TRUE(usb.Select(0));
-    ASSERT_TRUE(usb.Open());
+    ASSERT_TRUE(usb.Enumerate() && usb.Select(0) && usb.Open());
+    device.clock = &clock_;
+    device.inTransfers = 0;
     std::uint8_t buffer[2060] = {};
     usb.BeginRead(buffer, 2049);
+    const DWORD start = clock_.GetTickCount();
 
-    // A whole packet: no zero-length read.
-    device.reads.push_back(std::vector<std::uint8_t>(64, 0xAA));
+    // The usual rule: a short answer comes alone, a whole-packet one with a zero-length packet.
+    device.reads = {std::vector<std::uint8_t>(5, 0x55), std::vector<std::uint8_t>(64, 0xAA), {},
+                    std::vector<std::uint8_t>(7, 0x77)};
+    EXPECT_EQ(usb.PollRead(), 5);
+    EXPECT_EQ(device.inTransfers, 1);
     EXPECT_EQ(usb.PollRead(), 64);
-    EXPECT_EQ(device.zeroLengthReads, 0);
+    EXPECT_EQ(usb.PollRead(), 7);
+    EXPECT_EQ(device.inTransfers, 4);
+    EXPECT_EQ(buffer[0], 0x77);
+    EXPECT_EQ(buffer[7], 0xAA); // each poll reads into the start of the buffer
 
-    // A short answer whose zero-length packet comes at once.
-    device.reads.push_back(std::vector<std::uint8_t>(5, 0x55));
-    device.zeroLengthPacketFollows = true;
+    // A zero-length packet after every answer.
+    device.inTransfers = 0;
+    device.reads = {std::vector<std::uint8_t>(5, 0x11), {}, std::vector<std::uint8_t>(9, 0x22), {}};
     EXPECT_EQ(usb.PollRead(), 5);
-    EXPECT_EQ(device.zeroLengthReads, 1);
+    EXPECT_EQ(usb.PollRead(), 9);
+    EXPECT_EQ(device.inTransfers, 3);
+    EXPECT_EQ(buffer[0], 0x22);
+    EXPECT_EQ(clock_.GetTickCount(), start); // no read waited out its time-out
 
-    // A short answer without one: the reads stop after about 100 ms, the count is kept.
-    device.zeroLengthReads = 0;
-    device.clock = &clock_;
-    device.reads.push_back(std::vector<std::uint8_t>(5, 0x66));
-    EXPECT_EQ(usb.PollRead(), 5);
-    EXPECT_EQ(device.zeroLengthReads, 11); // 10 ms each, until more than 100 ms have passed
-    EXPECT_EQ(buffer[0], 0x66);
-    EXPECT_EQ(buffer[5], 0xAA); // each poll reads into the start of the buffer
-    EXPECT_EQ(usb.PollRead(), 0); // nothing queued: a failed read delivers nothing
+    // The last zero-length packet with nothing behind it, then silence: nothing is reported.
+    EXPECT_EQ(usb.PollRead(), 0);
+    EXPECT_EQ(usb.PollRead(), 0);
     usb.Close();
     EXPECT_FALSE(usb.IsOpen());
+}
+
+// A stalled input pipe is cleared as the read meets the stall, so the next read moves; an
+// overlong answer is dropped, not handed on.
+TEST_F(UsbTransportTest, WinUsbClearsAStalledInputPipeAndDropsAnOverlongAnswer)
+{
+    FakeDevice& device = backend_.Add("a", "Velkaro", true, false, {kBulkIn, kBulkOut});
+    CWinUSB usb;
+    ASSERT_TRUE(usb.Enumerate() && usb.Select(0) && usb.Open());
+    std::uint8_t buffer[2060] = {};
+    usb.BeginRead(buffer, 2049);
+    device.clearedHalts.clear();
+    device.inHalted = true;
+    device.reads = {{0xFF, 0x01}};
+    EXPECT_EQ(usb.PollRead(), 0);
+    EXPECT_EQ(device.clearedHalts, std::vector<std::uint8_t>{0x81});
+    EXPECT_EQ(usb.PollRead(), 2);
+
+    device.reads = {std::vector<std::uint8_t>(2050, 0x33), {0xFF, 0x02}};
+    EXPECT_EQ(usb.PollRead(), 0);
+    EXPECT_NE(buffer[1], 0x33);
+    EXPECT_EQ(usb.PollRead(), 2);
+    EXPECT_EQ(buffer[1], 0x02);
 }
 
 TEST_F(UsbTransportTest, WinUsbSendsOnTheOutPipe)
@@ -274,6 +320,118 @@ TEST_F(UsbTransportTest, BulkWaitsForItsReadInLibusb)
     EXPECT_EQ(bulk.WaitRead(10), 0);
     EXPECT_TRUE(device.reapWaits.empty());
     EXPECT_EQ(clock_.GetTickCount() - before, 10u);
+}
+
+// A zero-length packet ends a USB read without an answer: the armed read starts again and
+// goes on waiting, in WaitRead, in PollRead and in Transact, so a device that follows every
+// answer with one is never answered late.
+TEST_F(UsbTransportTest, BulkZeroLengthPacketsNeverEndAnArmedRead)
+{
+    FakeDevice& device = backend_.Add("a", "Listed", true, false, {kBulkIn, kBulkOut});
+    CBulkUSB bulk;
+    ASSERT_TRUE(bulk.Enumerate() && bulk.Select(0) && bulk.Open());
+    std::uint8_t buffer[2060] = {};
+    bulk.BeginRead(buffer, 2049);
+    device.reads = {{}, {0xFF, 0x01}};
+    EXPECT_EQ(bulk.WaitRead(10), 2);
+
+    bulk.BeginRead(buffer, 2049);
+    device.reads = {{}};
+    EXPECT_EQ(bulk.PollRead(), 0);
+    device.reads = {{0xFF, 0x02, 0x00}};
+    EXPECT_EQ(bulk.PollRead(), 3); // still armed after the packet
+    EXPECT_EQ(buffer[1], 0x02);
+
+    std::uint8_t answer[16] = {};
+    const std::uint8_t request[] = {0xFF, 0x01, 0x00, 0x15, 0x00};
+    device.reads = {{}, {0xFF, 0x03}};
+    EXPECT_EQ(bulk.Transact(request, 5, answer, 16, 10), 2);
+    EXPECT_EQ(answer[1], 0x03);
+    // An exchange left unanswered leaves no read behind that could write into its buffer.
+    device.reads.clear();
+    answer[1] = 0;
+    EXPECT_EQ(bulk.Transact(request, 5, answer, 16, 10), 0);
+    device.reads = {{0xFF, 0x04}};
+    EXPECT_EQ(bulk.PollRead(), 0);
+    EXPECT_EQ(answer[1], 0x00);
+}
+
+// A stall costs no replug: the halt of the pipe that stalled is cleared as the transfer
+// reports it, and both halts when the transport opens.
+TEST_F(UsbTransportTest, BulkClearsStalledPipes)
+{
+    FakeDevice& device = backend_.Add("a", "Listed", true, false, {kBulkIn, kBulkOut});
+    device.inHalted = true;
+    device.outHalted = true;
+    CBulkUSB bulk;
+    ASSERT_TRUE(bulk.Enumerate() && bulk.Select(0) && bulk.Open());
+    EXPECT_FALSE(device.inHalted);
+    EXPECT_FALSE(device.outHalted);
+
+    const std::uint8_t request[] = {0xFF, 0x01, 0x00, 0x15, 0x00};
+    device.outHalted = true;
+    EXPECT_EQ(bulk.Send(request, 5), 0);
+    EXPECT_FALSE(device.outHalted);
+    EXPECT_EQ(bulk.Send(request, 5), 5);
+
+    std::uint8_t buffer[2060] = {};
+    bulk.BeginRead(buffer, 2049);
+    device.inHalted = true;
+    device.reads = {{0xFF, 0x01}};
+    device.clearedHalts.clear();
+    EXPECT_EQ(bulk.WaitRead(10), 2); // the read starts again on the cleared pipe
+    EXPECT_EQ(device.clearedHalts, std::vector<std::uint8_t>{0x81});
+}
+
+// An answer longer than the read is bad input: nothing of it is handed on, and the read is
+// not started again on its own (the link's time-out starts the next one).
+TEST_F(UsbTransportTest, BulkFailedReadDeliversNothing)
+{
+    FakeDevice& device = backend_.Add("a", "Listed", true, false, {kBulkIn, kBulkOut});
+    CBulkUSB bulk;
+    ASSERT_TRUE(bulk.Enumerate() && bulk.Select(0) && bulk.Open());
+    std::uint8_t buffer[2060] = {};
+    bulk.BeginRead(buffer, 2049);
+    device.reads = {std::vector<std::uint8_t>(2050, 0x33), {0xFF, 0x01}};
+    EXPECT_EQ(bulk.WaitRead(10), 0);
+    EXPECT_EQ(bulk.PollRead(), 0);
+    EXPECT_EQ(buffer[0], 0x00);
+    bulk.BeginRead(buffer, 2049);
+    EXPECT_EQ(bulk.PollRead(), 2);
+}
+
+// An answer nobody read (the last one of an earlier session, or one that came after the link
+// gave up waiting) is read away when a transport opens and when it is purged: otherwise it
+// would be taken for the answer to the next request, and every answer would come one late.
+TEST_F(UsbTransportTest, StaleAnswersAreReadAwayOnOpenAndPurge)
+{
+    const std::vector<std::uint8_t> stale{0xFF, 0x01, 0x00, 0x15, 0x00};
+    const std::vector<std::uint8_t> fresh{0xFF, 0x02, 0x00, 0x01, 0x00, 0x00};
+    for (const bool bulkTransport : {true, false}) {
+        SCOPED_TRACE(bulkTransport ? "BulkUSB" : "WinUSB");
+        FakeDevice& device = backend_.Add("a", "Listed", true, false, {kBulkIn, kBulkOut});
+        std::unique_ptr<CUsbDeviceList> usb;
+        if (bulkTransport)
+            usb = std::make_unique<CBulkUSB>();
+        else
+            usb = std::make_unique<CWinUSB>();
+        device.reads = {stale, {}};
+        ASSERT_TRUE(usb->Enumerate() && usb->Select(0) && usb->Open());
+        std::uint8_t buffer[2060] = {};
+        usb->BeginRead(buffer, 2049);
+        device.reads.push_back(fresh);
+        EXPECT_EQ(usb->WaitRead(10), 6);
+
+        usb->BeginRead(buffer, 2049);
+        device.reads = {stale};
+        usb->Purge();
+        usb->BeginRead(buffer, 2049);
+        device.reads.push_back(fresh);
+        EXPECT_EQ(usb->WaitRead(10), 6);
+        EXPECT_EQ(buffer[1], 0x02);
+        usb->Close();
+        backend_.devices.clear();
+    }
 }
 
 } // namespace
