@@ -423,6 +423,16 @@ TEST_P(UsbLinkTest, StalledPipesRecoverWithoutReplug)
     ExpectNothingSubmitted();
 }
 
+TEST_P(UsbLinkTest, LinkEndedWhileConnectedLeavesNoTransfer)
+{
+    // The program ends its link as it exits, connected or not.
+    Connect();
+    ASSERT_TRUE(dispatcher_.WaitForChannelFrames(5));
+    link_->StopThread();
+    link_.reset();
+    ExpectNothingSubmitted();
+}
+
 TEST_P(UsbLinkTest, SilenceDropsTheLinkAndLeavesNoTransfer)
 {
     Connect();
