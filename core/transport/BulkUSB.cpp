@@ -55,12 +55,15 @@ bool CBulkUSB::Open()
         ClearStall(inPipe_);
     if (outPipe_ >= 0)
         ClearStall(outPipe_);
+    if (IsOpen())
+        DrainInput(*handle_, static_cast<std::uint8_t>(inPipe_));
     return true;
 }
 
 void CBulkUSB::Close()
 {
-    Purge();
+    // Nothing stays submitted; what waits in the device is read away by the next Open.
+    Disarm();
     handle_.reset();
     inPipe_ = -1;
     outPipe_ = -1;
@@ -72,6 +75,13 @@ bool CBulkUSB::IsOpen()
 }
 
 void CBulkUSB::Purge()
+{
+    Disarm();
+    if (IsOpen())
+        DrainInput(*handle_, static_cast<std::uint8_t>(inPipe_));
+}
+
+void CBulkUSB::Disarm()
 {
     if (handle_)
         handle_->CancelRead();
@@ -192,6 +202,6 @@ int CBulkUSB::Transact(const void* tx, int txLength, void* rx, int rxLength, int
     int n = 0;
     if (SubmitArmed() && Write(tx, txLength, ms) == txLength)
         n = AwaitArmed(ms > 0 ? static_cast<DWORD>(ms) : 0u);
-    Purge();
+    Disarm();
     return n;
 }

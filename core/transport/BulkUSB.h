@@ -48,6 +48,8 @@ private:
     // packet or a stall; the bytes, 0 when none came.
     int AwaitArmed(DWORD ms);
     void ClearStall(int pipe);
+    // Cancels the armed read; nothing stays armed.
+    void Disarm();
 
     std::unique_ptr<UsbDeviceHandle> handle_;
     int inPipe_ = -1;  // -1: the pipe was not found

@@ -2,6 +2,25 @@
 
 #include "platform/usb/UsbBackend.h"
 
+namespace {
+
+// A drain read gives up after this: what the device had waiting comes at once.
+constexpr unsigned kDrainTimeoutMs = 1;
+// A device that never stops sending cannot hold the drain: it stops after this many reads.
+constexpr int kMaxDrainReads = 16;
+// Whole packets, so that no answer overflows the drain's reads.
+constexpr int kDrainChunk = 4096;
+
+} // namespace
+
+void CUsbDeviceList::DrainInput(UsbDeviceHandle& handle, std::uint8_t pipe)
+{
+    std::vector<std::uint8_t> scrap(kDrainChunk);
+    for (int i = 0; i < kMaxDrainReads; ++i)
+        if (handle.BulkTransfer(pipe, scrap.data(), kDrainChunk, kDrainTimeoutMs) < 0)
+            break;
+}
+
 CString CUsbDeviceList::GetDescription(int i)
 {
     return IsListed(i) ? descriptions_[static_cast<std::size_t>(i)] : CString();

@@ -5,6 +5,7 @@
 
 #include "core/transport/Comm.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ protected:
     // (endpoints included) and `found` says whether the listing had it. Null when nothing is
     // selected or the device does not open.
     std::unique_ptr<UsbDeviceHandle> OpenSelected(UsbDeviceInfo& info, bool& found);
+
+    // Reads away what waits in the device's input pipe: an answer left from before (an earlier
+    // session's last one, or one that came after the link gave up on it) would be taken for the
+    // answer to the next request, and every answer after it would come one request late.
+    static void DrainInput(UsbDeviceHandle& handle, std::uint8_t pipe);
 
 private:
     std::vector<std::string> identities_;

@@ -120,4 +120,5 @@ void CWinUSB::Purge()
         return;
     (void)handle_->ClearHalt(outPipe_);
     (void)handle_->ClearHalt(inPipe_);
+    DrainInput(*handle_, inPipe_);
 }

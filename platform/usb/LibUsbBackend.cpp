@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -154,11 +153,6 @@ private:
     std::vector<LibUsbHandle*> handles_;
 };
 
-// The longest End waits for a call in progress on the handle: more than any one call takes (a
-// write gives up after 100 ms, a cancelled read ends in less), so only a call that can never
-// return (the exiting thread's own) is not waited out.
-constexpr auto kEndWait = std::chrono::seconds(1);
-
 // Every call holds `busy_`, so that End, run from another thread as the program exits, waits for
 // the call in progress and then leaves nothing submitted; every later call fails at once.
 class LibUsbHandle final : public UsbDeviceHandle {
@@ -173,7 +167,7 @@ public:
     {
         owner_->Remove(this);
         {
-            std::lock_guard<std::timed_mutex> lock(busy_);
+            std::lock_guard<std::mutex> lock(busy_);
             if (!ended_)
                 Release();
         }
@@ -186,8 +180,10 @@ public:
     // released, so nothing stays submitted behind the program.
     void End()
     {
-        std::unique_lock<std::timed_mutex> lock(busy_, std::defer_lock);
-        if (!lock.try_lock_for(kEndWait) || ended_)
+        // Calls that come now give up at once, so the one in progress is the last to hold busy_.
+        ending_.store(true);
+        std::lock_guard<std::mutex> lock(busy_);
+        if (ended_)
             return;
         Release();
         ended_ = true;
@@ -195,8 +191,8 @@ public:
 
     int BulkTransfer(std::uint8_t endpoint, std::uint8_t* data, int length, unsigned timeoutMs) override
     {
-        std::lock_guard<std::timed_mutex> lock(busy_);
-        if (ended_)
+        const auto lock = Enter();
+        if (!lock.owns_lock())
             return kUsbNothing;
         std::uint8_t dummy = 0;
         int transferred = 0;
@@ -208,8 +204,8 @@ public:
 
     bool SubmitRead(std::uint8_t endpoint, std::uint8_t* buffer, int length) override
     {
-        std::lock_guard<std::timed_mutex> lock(busy_);
-        if (ended_)
+        const auto lock = Enter();
+        if (!lock.owns_lock())
             return false;
         Cancel();
         if (transfer_ == nullptr)
@@ -227,7 +223,9 @@ public:
 
     int ReapRead(unsigned waitMs) override
     {
-        std::lock_guard<std::timed_mutex> lock(busy_);
+        const auto lock = Enter();
+        if (!lock.owns_lock())
+            return kUsbNothing;
         if (inFlight_) {
             timeval tv{static_cast<time_t>(waitMs / 1000), static_cast<suseconds_t>((waitMs % 1000) * 1000)};
             libusb_handle_events_timeout_completed(context_, &tv, &completed_);
@@ -240,14 +238,15 @@ public:
 
     void CancelRead() override
     {
-        std::lock_guard<std::timed_mutex> lock(busy_);
-        Cancel();
+        const auto lock = Enter();
+        if (lock.owns_lock())
+            Cancel();
     }
 
     bool ClearHalt(std::uint8_t endpoint) override
     {
-        std::lock_guard<std::timed_mutex> lock(busy_);
-        return !ended_ && libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS;
+        const auto lock = Enter();
+        return lock.owns_lock() && libusb_clear_halt(handle_, endpoint) == LIBUSB_SUCCESS;
     }
 
 private:
@@ -262,6 +261,17 @@ private:
         }
         self->inFlight_ = false;
         self->completed_ = 1;
+    }
+
+    // busy_ for a call, not held when the handle is ending or has ended (the call does nothing).
+    std::unique_lock<std::mutex> Enter()
+    {
+        if (ending_.load())
+            return {};
+        std::unique_lock<std::mutex> lock(busy_);
+        if (ended_)
+            lock.unlock();
+        return lock;
     }
 
     // With busy_ held: cancels the read in flight and waits until libusb has given it back.
@@ -289,8 +299,9 @@ private:
     libusb_context* context_;
     libusb_device_handle* handle_;
     int interface_;
-    std::timed_mutex busy_;
-    bool ended_ = false;
+    std::mutex busy_;
+    std::atomic<bool> ending_{false};
+    bool ended_ = false; // guarded by busy_
     libusb_transfer* transfer_ = nullptr;
     bool inFlight_ = false;
     bool reported_ = true;

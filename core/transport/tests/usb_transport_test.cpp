@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -186,9 +187,10 @@ TEST_F(UsbTransportTest, WinUsbRefusesAnInterfaceWithAnInterruptPipe)
 TEST_F(UsbTransportTest, WinUsbReadsAnswersAtFullPaceWithEitherZeroLengthPacketRule)
 {
     FakeDevice& device = backend_.Add("a", "Velkaro", true, false, {kBulkIn, kBulkOut});
-    device.clock = &clock_;
     CWinUSB usb;
     ASSERT_TRUE(usb.Enumerate() && usb.Select(0) && usb.Open());
+    device.clock = &clock_;
+    device.inTransfers = 0;
     std::uint8_t buffer[2060] = {};
     usb.BeginRead(buffer, 2049);
     const DWORD start = clock_.GetTickCount();
@@ -396,6 +398,40 @@ TEST_F(UsbTransportTest, BulkFailedReadDeliversNothing)
     EXPECT_EQ(buffer[0], 0x00);
     bulk.BeginRead(buffer, 2049);
     EXPECT_EQ(bulk.PollRead(), 2);
+}
+
+// An answer nobody read (the last one of an earlier session, or one that came after the link
+// gave up waiting) is read away when a transport opens and when it is purged: otherwise it
+// would be taken for the answer to the next request, and every answer would come one late.
+TEST_F(UsbTransportTest, StaleAnswersAreReadAwayOnOpenAndPurge)
+{
+    const std::vector<std::uint8_t> stale{0xFF, 0x01, 0x00, 0x15, 0x00};
+    const std::vector<std::uint8_t> fresh{0xFF, 0x02, 0x00, 0x01, 0x00, 0x00};
+    for (const bool bulkTransport : {true, false}) {
+        SCOPED_TRACE(bulkTransport ? "BulkUSB" : "WinUSB");
+        FakeDevice& device = backend_.Add("a", "Listed", true, false, {kBulkIn, kBulkOut});
+        std::unique_ptr<CUsbDeviceList> usb;
+        if (bulkTransport)
+            usb = std::make_unique<CBulkUSB>();
+        else
+            usb = std::make_unique<CWinUSB>();
+        device.reads = {stale, {}};
+        ASSERT_TRUE(usb->Enumerate() && usb->Select(0) && usb->Open());
+        std::uint8_t buffer[2060] = {};
+        usb->BeginRead(buffer, 2049);
+        device.reads.push_back(fresh);
+        EXPECT_EQ(usb->WaitRead(10), 6);
+
+        usb->BeginRead(buffer, 2049);
+        device.reads = {stale};
+        usb->Purge();
+        usb->BeginRead(buffer, 2049);
+        device.reads.push_back(fresh);
+        EXPECT_EQ(usb->WaitRead(10), 6);
+        EXPECT_EQ(buffer[1], 0x02);
+        usb->Close();
+        backend_.devices.clear();
+    }
 }
 
 } // namespace
