@@ -1,5 +1,5 @@
 // A program that exits while its link talks to a USB device (exit() with the link still
-// running, as Qt does when the display goes away) leaves no transfer submitted and no device
+// running, as Qt calls it when the X server goes away) leaves no transfer submitted and no device
 // open behind it, over either transport. Each case runs in a child process of its own, with its
 // own testbed, whose last check runs after every static of the program has gone.
 // Runs under umockdev-wrapper (see velkaro_umockdev_tests).
@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
