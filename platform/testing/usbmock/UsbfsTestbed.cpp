@@ -46,7 +46,6 @@ class Device;
 // One URB from SUBMITURB until it is reaped, with umockdev's copies of the URB and its buffer,
 // which are written back to the program's memory when the reap hands the URB over.
 struct Urb {
-    Node* node = nullptr;
     UMockdevIoctlClient* client = nullptr;
     UMockdevIoctlData* urb = nullptr;
     UMockdevIoctlData* buffer = nullptr;
@@ -216,7 +215,8 @@ private:
     void Discard(Node& node, UMockdevIoctlClient* client);
     void Control(Node& node, UMockdevIoctlClient* client);
     void ControlUrb(Urb& urb);
-    // Answers an ioctl whose argument points at a u32/int; null arg data: the program passed none.
+    // umockdev's copy of the `size` bytes the ioctl's argument points at; null when they cannot
+    // be read. The caller releases it.
     UMockdevIoctlData* ResolveArg(UMockdevIoctlClient* client, std::size_t size)
     {
         return umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, size, nullptr);
@@ -245,7 +245,6 @@ void Device::Finish(Urb& urb, int status)
     fields.actual_length = urb.filled;
     urb.done = true;
     urb.doneOrder = ++impl_.doneOrder;
-    // The copy of the buffer is written back only for what the device sent.
     impl_.Wake();
 }
 
@@ -304,7 +303,6 @@ void Device::Pump()
 void Device::Submit(Node& node, UMockdevIoctlClient* client)
 {
     auto urb = std::make_unique<Urb>();
-    urb->node = &node;
     urb->client = client;
     urb->urb = ResolveArg(client, sizeof(usbdevfs_urb));
     if (urb->urb == nullptr)
@@ -515,11 +513,10 @@ gboolean OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
     return TRUE;
 }
 
-void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer data)
+void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer data)
 {
     auto* node = static_cast<Node*>(data);
     std::lock_guard<std::mutex> lock(g_impl.load()->mutex);
-    (void)client;
     node->device->Opened();
 }
 

@@ -339,7 +339,7 @@ protected:
 TEST(UsbEnumeration, BothDevicesAreFoundWithTheirIdentities)
 {
     ASSERT_TRUE(UsbfsTestbed::InMockEnvironment()) << "run under umockdev-wrapper";
-    Bed& bed = TheBed();
+    TheBed(); // the devices are plugged in before libusb first looks
     std::vector<UsbDeviceInfo> devices;
     ASSERT_TRUE(CurrentUsbBackend().List(devices));
     ASSERT_EQ(devices.size(), 2u);
@@ -383,7 +383,6 @@ TEST(UsbEnumeration, BothDevicesAreFoundWithTheirIdentities)
     setenv("VELKARO_USB_DEVICES", "1209:7a01", 1);
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].productId, kWinUsbProduct);
-    (void)bed;
 }
 
 TEST_P(UsbLinkTest, ChannelFramesArriveWholeAndInTurn)
@@ -420,6 +419,16 @@ TEST_P(UsbLinkTest, StalledPipesRecoverWithoutReplug)
     }
     link_->Disconnect();
     ExpectIntactFrames(0);
+    ExpectNothingSubmitted();
+}
+
+TEST_P(UsbLinkTest, LinkEndedWhileConnectedLeavesNoTransfer)
+{
+    // The program ends its link as it exits, connected or not.
+    Connect();
+    ASSERT_TRUE(dispatcher_.WaitForChannelFrames(5));
+    link_->StopThread();
+    link_.reset();
     ExpectNothingSubmitted();
 }
 
