@@ -248,4 +248,9 @@ struct KeyTranslation {
 // non-Latin layout the letter keys keep the virtual keys of their places, as on Windows.
 KeyTranslation TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 
+// Ctrl+Tab (forward) and Ctrl+Shift+Tab in a window: the tab strip whose page holds `from`, else
+// the window's first shown strip, goes to its next or previous tab as a user's choice does.
+// False when the window holds no strip.
+bool StepTabStrip(QWidget* from, bool forward);
+
 }  // namespace uiimpl

@@ -180,6 +180,31 @@ TEST_F(AsyncWindowTest, PagesAsTheUserMeetsThem)
     });
 }
 
+// Without a mouse: Tab reaches the tab strip, its arrows bring every page, and Ctrl+Tab
+// turns the pages from anywhere in the window.
+TEST_F(AsyncWindowTest, TheKeyboardReachesEveryPage)
+{
+    RunWindow([&](CVelkaroDlg&) {
+        CAsyncAnalyzer a;
+        a.ShowWindow(SW_SHOW);
+        a.OnShowTool(true);
+        a.GetDlgItem(IDCANCEL)->SetFocus();
+        uitest::ProcessEvents();
+        for (int tab = 0; tab < 30 && CWnd::GetFocus() != &a.Tabs(); ++tab)
+            uitest::KeyToActiveWindow(VK_TAB);
+        ASSERT_EQ(CWnd::GetFocus(), &a.Tabs()) << "Tab never reached the strip";
+        for (int page = 1; page < a.Tabs().GetPageCount(); ++page) {
+            uitest::KeyToActiveWindow(VK_RIGHT);
+            EXPECT_EQ(a.Tabs().GetCurSel(), page);
+            EXPECT_TRUE(a.Tabs().GetPage(page)->IsWindowVisible()) << page;
+        }
+        Png(a, "keyboard_results_page");
+        uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
+        EXPECT_EQ(a.Tabs().GetCurSel(), CAsyncAnalyzer::PAGE_CONDITION);
+        EXPECT_TRUE(a.ConditionPage().IsWindowVisible());
+    });
+}
+
 TEST_F(AsyncWindowTest, ProcessingAStoppedCaptureShowsTheResults)
 {
     RunWindow([&](CVelkaroDlg& d) {
