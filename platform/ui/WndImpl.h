@@ -253,4 +253,8 @@ KeyTranslation TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 
 // False when the window holds no strip.
 bool StepTabStrip(QWidget* from, bool forward);
 
+// A control's own balloon (title and text) with its corner at the screen point `at`, saying why
+// the control refused the user's input; it goes with the next key anchor takes (BalloonTip.cpp).
+void ShowBalloonTip(QWidget* anchor, const QPoint& at, const QString& title, const QString& text);
+
 }  // namespace uiimpl

@@ -13,6 +13,9 @@
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -318,6 +321,19 @@ TEST_F(AsyncWindowTest, TheTimeoutEditTakesDigitsAndShowsTheTimeoutProcessed)
         EXPECT_EQ(processed(), 100);
         EXPECT_EQ(shown(), "100");
         Png(a, "timeout_typed");
+
+        // "1,5": the comma is refused with a word of why, and the edit takes the digits.
+        const auto balloon = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("balloonTip") && w->isVisible()) return true;
+            return false;
+        };
+        uitest::TypeText(edit, "1,");
+        EXPECT_EQ(shown(), "1");
+        EXPECT_TRUE(balloon()) << "the comma was refused without a word";
+        uitest::TypeToActiveWindow("5");
+        EXPECT_EQ(shown(), "15");
+        EXPECT_FALSE(balloon());
     });
 }
 
