@@ -573,6 +573,7 @@ void EnsureEventFilter()
     QCoreApplication::instance()->installEventFilter(filter);
     WatchApplicationState();
     WatchWindowsShown();
+    KeepKeyboardWithModal();
 }
 
 QFont DialogFont()

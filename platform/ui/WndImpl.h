@@ -163,6 +163,9 @@ struct ModalFrame {
 bool BeginModal(QWidget* window);
 void EndModal(QWidget* window, bool keepShown);
 void ActivateAfterModal(QWidget* owner);
+// From the application's start: while a modal window is up, a window it holds back that takes
+// the keyboard hands it to the modal window.
+void KeepKeyboardWithModal();
 
 // The message being handled on this thread.
 struct CurrentMessage {
