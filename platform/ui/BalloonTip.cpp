@@ -44,6 +44,7 @@ public:
         layout->addWidget(heading);
         layout->addWidget(new QLabel(text, this));
         anchor->installEventFilter(this);
+        QObject::connect(anchor, &QObject::destroyed, this, &QWidget::close);
         QTimer::singleShot(kBalloonLifeMs, this, &QWidget::close);
     }
 
@@ -54,8 +55,7 @@ protected:
             switch (event->type()) {
             case QEvent::KeyPress:
             case QEvent::FocusOut:
-            case QEvent::Hide:
-            case QEvent::Destroy: close(); break;
+            case QEvent::Hide: close(); break;
             default: break;
             }
         }
