@@ -6,8 +6,9 @@
 #   scripts/acceptance.sh
 #
 # Durmitt --demo: connect through the chooser by a double click on the demo device, the test
-# runs; "Повторить"; "Отключиться" and connect again; the chooser closed once with Esc;
-# "Выход", after which the program must end by itself with exit code 0.
+# runs; "Повторить"; "Отключиться" and connect again; the chooser closed once with Esc, and
+# once worked by the keyboard alone (End, Enter); "Выход", after which the program must end by
+# itself with exit code 0.
 #
 # Velkaro --demo, from a program folder of its own (its settings file lives beside the program,
 # so the run starts fresh and never meets a user's settings): a fresh start, stopped by mouse
@@ -16,10 +17,12 @@
 # connects, waits for the traces, changes V/div (spin), T/div (spin and hotkeys), the trigger
 # source (list) and level (spin), stops and runs by mouse, stops by the Space hotkey (the chart
 # holds still) and ends with Esc; the file must hold the changes and the stop. A restart must
-# show the same control panel and store the same values again. Then the tool windows, the
-# save dialog (the CSV's format and source chosen with the arrow keys), the logic analyser's
-# net list (its scroll bar's thumb follows the list) and decoders (--demo=4.0) and the windows
-# --service offers. What the window manager is told is
+# show the same control panel and store the same values again. Then the tool windows ("Горячие
+# клавишы" from "Настройки" takes the keyboard each time it opens), the save dialog (the CSV's
+# format and source chosen with the arrow keys, "Сохранить" reached with Tab, the proposed
+# "*.csv" a pattern that Enter does not write), the logic analyser's net list (its scroll bar's
+# thumb follows the list) and decoders (--demo=4.0; pages turned with Ctrl+Tab, a comma refused
+# in the digits-only time-out) and the windows --service offers. What the window manager is told is
 # checked on the way: the tool windows restored at a restart stand above the main window, also
 # after a click on it; the main window offers neither maximize nor resizing; the spectrum
 # window tells its smallest size and reopens the size it was given; the service, logic
@@ -310,6 +313,23 @@ choose_demo_device "connect once more"
 wait_region_changes "$main" $(list_part) "$before" "the log after connecting once more"
 sleep 0.5
 shot "reconnected"
+
+# Connected again without the mouse: the chooser takes the keyboard as it opens, End selects the
+# demo device (the tree's last item) and Enter connects it, as a double click does.
+click_at $(connect_button)
+sleep 0.5
+before=$(region_sum "$main" $(list_part))
+click_at $(connect_button)
+wait_window "$chooser" "connect by the keyboard" >/dev/null
+sleep 0.3
+xdotool key End
+sleep 0.2
+shot "chooser-device-by-keyboard"
+xdotool key Return
+wait_window_gone "$chooser" "Enter on the demo device"
+wait_region_changes "$main" $(list_part) "$before" "the log after connecting by the keyboard"
+sleep 0.5
+shot "reconnected-by-keyboard"
 
 click_at $(exit_button)
 wait_exit "\"Выход\"" "$out/durmitt.log"
@@ -690,6 +710,16 @@ click_at $(vpoint 652 303)
 settings=$(wait_window "Настройки" "the button \"Настройки\"")
 sleep 0.5
 shot "velkaro-settings-window"
+# "Горячие клавишы" (203,84 80x14 of "Настройки") opens modal to the main window and takes the
+# keyboard every time: Esc typed then closes it.
+for opening in 1 2 3 4 5; do
+  click_at $(dlu_point "$settings" 290 228 243 91)
+  wait_window "Горячие клавишы" "the button \"Горячие клавишы\" ($opening)" >/dev/null
+  sleep 0.3
+  [ "$opening" -gt 1 ] || shot "velkaro-hotkeys"
+  xdotool key Escape
+  wait_window_gone "Горячие клавишы" "Esc in \"Горячие клавишы\" opened the ${opening}. time"
+done
 click_at $(dlu_point "$settings" 290 228 243 74)
 calibration=$(wait_window "Калибровка" "the button \"Калибровка\"")
 sleep 0.3
@@ -711,10 +741,16 @@ spoint() { dlu_point "$save" $save_w $save_h "$1" "$2"; }
 # Enter.
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 program_windows() { search_windows --pid "$app_pid" | sort; }
-save_as() {  # path, what
+save_as() {  # path, what, [keys: "Сохранить" reached by Tab from the checked source]
   local dialog before deadline=$((SECONDS + step_timeout))
   before=$(program_windows)
-  click_at $(spoint 127 90)
+  if [ "${3:-}" = keys ]; then
+    # Each radio group is one stop, at its checked button: from the source, the format, then
+    # "Сохранить", which Space presses (Space on a radio button would check it instead).
+    xdotool key Tab Tab space
+  else
+    click_at $(spoint 127 90)
+  fi
   dialog=
   while [ -z "$dialog" ]; do
     [ $SECONDS -lt $deadline ] || fail "$2: no file dialog within ${step_timeout} s"
@@ -729,6 +765,14 @@ save_as() {  # path, what
   # to the window it takes for the active one when the name's completion list closes.
   xdotool windowactivate "$dialog"
   sleep 0.3
+  if [ "${3:-}" = keys ]; then
+    # The proposed name is a pattern ("*.csv"): Enter on it filters the list and writes nothing.
+    xdotool windowfocus --sync "$dialog" key Return
+    sleep 0.5
+    mapped "$dialog" || fail "$2: Enter on the proposed pattern ended the file dialog"
+    [ -z "$(find "$(dirname "$1")" "$root" -maxdepth 1 -name '\**')" ] || fail "$2: a file named after the pattern was written"
+    shot "velkaro-file-dialog-pattern"
+  fi
   xdotool windowfocus --sync "$dialog" key ctrl+a type --delay 20 "$1"
   sleep 0.5
   # The name's completion list may still hold the keyboard when Return comes, and take it: a
@@ -781,7 +825,7 @@ until [ "$(region_sum "$save" $(image_part))" != "$before" ]; do
   sleep 0.5
 done
 shot "velkaro-save-buffer"
-save_as "$csv" "the buffer as CSV"
+save_as "$csv" "the buffer as CSV" keys
 [ "$(wc -l <"$csv")" -gt 301 ] || fail "$csv holds no more than a screen"
 head -n1 "$csv" | grep -q ';' || fail "the arrow keys did not choose \"Таблица CSV\": $csv is no CSV table"
 say "saved $(stat -c %s "$png") bytes of PNG, $(wc -l <"$csv") lines of CSV"
@@ -909,9 +953,10 @@ pages_part() {
   read -r _ _ dw dh <<<"$(geometry "$decoder")"
   echo "$((10 * dw / 270)) $((25 * dh / 214)) $((250 * dw / 270)) $((160 * dh / 214))"
 }
+# The pages by the keyboard: Ctrl+Tab turns from "Условия" to "Данные" wherever the focus is.
 before=$(region_sum "$decoder" $(pages_part))
-click_at $(dpoint 71 13)   # "Данные"
-wait_region_changes "$decoder" $(pages_part) "$before" "the page \"Данные\""
+xdotool key ctrl+Tab
+wait_region_changes "$decoder" $(pages_part) "$before" "Ctrl+Tab to the page \"Данные\""
 # The first net: the last entry of its list is B0.
 before=$(region_sum "$decoder" $(pages_part))
 click_at $(dpoint 59 61)
@@ -941,10 +986,14 @@ tabs_part() {
 decoded=$(settled_sum pages_part "the decoded text" "$decoder")
 results_tabs=$(region_sum "$decoder" $(tabs_part))
 before=$(region_sum "$decoder" $(pages_part))
-click_at $(dpoint 27 13)   # "Условия"
-wait_region_changes "$decoder" $(pages_part) "$before" "the page \"Условия\""
+xdotool key ctrl+Tab   # from "Результаты", the last page, round to "Условия"
+wait_region_changes "$decoder" $(pages_part) "$before" "Ctrl+Tab round to the page \"Условия\""
 click_at $(dpoint 190 48)
-xdotool key ctrl+a type --delay 20 "10"
+# A comma typed into the digits-only edit is refused with a balloon saying why: "1,0" gives 10.
+xdotool key ctrl+a type --delay 20 "1,"
+sleep 0.3
+shot "velkaro-logic-decoder-timeout-refused"
+xdotool type --delay 20 "0"
 sleep 0.3
 shot "velkaro-logic-decoder-timeout"
 click_at $(dpoint 180 200)   # "Обработка"

@@ -14,7 +14,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   locales
   e2fsprogs
-  xvfb openbox
+  xvfb openbox xdotool
 )
 
 missing=()

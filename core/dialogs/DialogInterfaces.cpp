@@ -68,20 +68,32 @@ HTREEITEM CDialogInterfaces::DeviceItemUnderCursor() const
     return item;
 }
 
-void CDialogInterfaces::OnTreeDblClk(NMHDR*, LRESULT* result)
+bool CDialogInterfaces::ChooseDevice(HTREEITEM item)
 {
-    HTREEITEM item = DeviceItemUnderCursor();
-    if (item == nullptr || chooser_ == nullptr)
-        return;
+    if (item == nullptr || tree_.GetParentItem(item) == nullptr || chooser_ == nullptr)
+        return false;
     const int entry = static_cast<int>(tree_.GetItemData(tree_.GetParentItem(item)));
     const int device = static_cast<int>(tree_.GetItemData(item));
     // A device that went away since the listing is refused by Choose: the chooser stays open.
     CComm* comm = chooser_->Choose(entry, device);
     if (comm == nullptr)
-        return;
+        return false;
     chosen_.reset(comm);
     EndDialog(IDOK);
-    *result = 1;
+    return true;
+}
+
+void CDialogInterfaces::OnTreeDblClk(NMHDR*, LRESULT* result)
+{
+    if (ChooseDevice(DeviceItemUnderCursor()))
+        *result = 1;
+}
+
+// Enter is the keyboard's double click on the selected device; on a root, or with nothing
+// chosen, it ends nothing, as a double click there does not either.
+void CDialogInterfaces::OnOK()
+{
+    ChooseDevice(tree_.GetSelectedItem());
 }
 
 void CDialogInterfaces::OnTreeRClick(NMHDR*, LRESULT*)

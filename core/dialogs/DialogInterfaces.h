@@ -1,7 +1,8 @@
 #pragma once
 // The interface chooser: a tree with one root per registered transport and, under each, the
 // devices that transport lists. A double click on a device ends the dialog with that device's
-// transport selected; a right click on a device opens the transport's settings for it.
+// transport selected, and so does Enter on the selected device; a right click on a device opens
+// the transport's settings for it.
 //
 // The dialog makes one object of every transport when it opens; the chosen one leaves the
 // dialog through TakeChosen, every other one is deleted with the dialog.
@@ -31,6 +32,7 @@ public:
     CTreeCtrl& GetTree() { return tree_; }
 
 protected:
+    void OnOK() override;
     afx_msg void OnTreeDblClk(NMHDR* header, LRESULT* result);
     afx_msg void OnTreeRClick(NMHDR* header, LRESULT* result);
     DECLARE_MESSAGE_MAP()
@@ -38,6 +40,9 @@ protected:
 private:
     // The device item under the mouse cursor, or null (nothing there, or a root item).
     HTREEITEM DeviceItemUnderCursor() const;
+    // Ends the dialog with the transport of a device item selected; false (the dialog stays)
+    // for a root item, no item, or a device that went away.
+    bool ChooseDevice(HTREEITEM item);
 
     std::unique_ptr<InterfaceChooser> chooser_;
     std::unique_ptr<CComm> chosen_;

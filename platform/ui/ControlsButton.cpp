@@ -162,6 +162,7 @@ public:
                     return true;
                 };
             }
+            TabStopInGroup(r);
         }
     }
 
@@ -206,6 +207,26 @@ public:
             Record* cr = Find(h);
             if (ButtonBehaviour* b = RadioOf(cr)) b->SetCheck(cr == &r ? BST_CHECKED : BST_UNCHECKED);
         }
+        TabStopInGroup(r);
+    }
+
+    // A group of radio buttons is one stop of Tab, at its checked button (before any is checked,
+    // at the one marked WS_TABSTOP, else its first); the arrows reach the others, and a click
+    // still gives any of them the focus.
+    static void TabStopInGroup(const Record& r)
+    {
+        std::vector<Record*> radios;
+        for (HWND h : GroupOf(r))
+            if (Record* cr = Find(h); RadioOf(cr) != nullptr) radios.push_back(cr);
+        if (radios.empty()) return;
+        Record* stop = nullptr;
+        for (Record* cr : radios)
+            if (RadioOf(cr)->GetCheck() == BST_CHECKED) stop = cr;
+        for (Record* cr : radios)
+            if (stop == nullptr && (cr->style & WS_TABSTOP) != 0) stop = cr;
+        if (stop == nullptr) stop = radios.front();
+        for (Record* cr : radios)
+            if (cr->widget != nullptr) cr->widget->setFocusPolicy(cr == stop ? Qt::StrongFocus : Qt::ClickFocus);
     }
 
     // Moves the focus to the next (or previous) control of the group that can take it, round
@@ -250,7 +271,10 @@ public:
     {
         switch (m) {
         case BM_GETCHECK: result = GetCheck(); return true;
-        case BM_SETCHECK: SetCheck(static_cast<int>(w)); return true;
+        case BM_SETCHECK:
+            SetCheck(static_cast<int>(w));
+            if (IsRadio()) TabStopInGroup(r);
+            return true;
         case BM_GETSTATE: result = (GetCheck() & 3) | (button_ != nullptr && button_->isDown() ? 0x4 : 0); return true;
         case BM_SETSTATE: if (button_ != nullptr) button_->setDown(w != 0); return true;
         case BM_CLICK: if (button_ != nullptr && button_->isEnabled()) button_->click(); return true;

@@ -5,6 +5,9 @@
 #include "platform/ui/ControlsImpl.h"
 #include "platform/ui/WndImpl.h"
 
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QValidator>
@@ -55,7 +58,10 @@ public:
         for (const QChar c : input) {
             if (IsDigit(c)) continue;
             while (kept < shown_.size() && (IsDigit(shown_[kept]) || shown_[kept] != c)) ++kept;
-            if (kept == shown_.size()) return Invalid;
+            if (kept == shown_.size()) {
+                refused = true;
+                return Invalid;
+            }
             ++kept;
         }
         return Acceptable;
@@ -63,11 +69,38 @@ public:
 
     // Set while the program inserts text (EM_REPLACESEL): that is never filtered.
     bool fromCode = false;
+    // Set when a change was refused; the edit reads and clears it after each input of the user.
+    mutable bool refused = false;
 
 private:
     // The spin beside such an edit reads ASCII decimal digits, and so does every caller.
     static bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
     QString shown_;
+};
+
+// An ES_NUMBER edit says why it refused the user's character, as the system's edit does: in a
+// balloon under the caret, gone with the next key.
+class DigitsEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    DigitsOnly* digits = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { Watch([&] { QLineEdit::keyPressEvent(e); }); }
+    void inputMethodEvent(QInputMethodEvent* e) override { Watch([&] { QLineEdit::inputMethodEvent(e); }); }
+    void dropEvent(QDropEvent* e) override { Watch([&] { QLineEdit::dropEvent(e); }); }
+
+private:
+    template <typename Input>
+    void Watch(Input input)
+    {
+        if (digits != nullptr) digits->refused = false;
+        input();
+        if (digits == nullptr || !digits->refused) return;
+        digits->refused = false;
+        ShowBalloonTip(this, mapToGlobal(cursorRect().bottomLeft()), QStringLiteral("Недопустимый символ"),
+                       QStringLiteral("Здесь можно ввести только цифры."));
+    }
 };
 
 class EditBehaviour : public Behaviour {
@@ -87,7 +120,8 @@ public:
             if (!frame) multi_->setFrameStyle(QFrame::NoFrame);
             return multi_;
         }
-        line_ = new QLineEdit(parent);
+        auto* digitsEdit = (style_ & ES_NUMBER) != 0 ? new DigitsEdit(parent) : nullptr;
+        line_ = digitsEdit != nullptr ? digitsEdit : new QLineEdit(parent);
         line_->setReadOnly((style_ & ES_READONLY) != 0);
         line_->setFrame(frame);
         if ((style_ & ES_PASSWORD) != 0) line_->setEchoMode(QLineEdit::Password);
@@ -96,6 +130,7 @@ public:
         if ((style_ & ES_NUMBER) != 0) {
             digits_ = new DigitsOnly(line_);
             line_->setValidator(digits_);
+            digitsEdit->digits = digits_;
         }
         return line_;
     }

@@ -9,10 +9,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -126,6 +129,46 @@ void FitColumns(QFileDialog& dialog, const char* filter)
     new WidenForColumns(&dialog, list);
 }
 
+bool HoldsWildcard(const QString& name) { return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')); }
+
+// A name that holds a wildcard is a pattern, never a file to write: it narrows the list to the
+// files it matches ("*.txt", or several as "*.txt;*.csv"), from the folder it names if it names
+// one, and stays in the name field for the user to replace with a name.
+class PatternFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name != nullptr && HoldsWildcard(name->text())) {
+            ApplyPattern(name->text());
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+    void ApplyPattern(const QString& typed)
+    {
+        const QString text = typed.trimmed();
+        const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
+        if (slash >= 0) {
+            const QString folder = directory().absoluteFilePath(text.left(slash + 1));
+            if (QFileInfo(folder).isDir()) setDirectory(folder);
+        }
+        const QString pattern = text.mid(slash + 1);
+        QStringList patterns;
+        for (const QString& part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            if (!part.trimmed().isEmpty()) patterns << part.trimmed();
+        // The list's model, not the type box: choosing a type afterwards filters by that type again.
+        if (auto* files = findChild<QFileSystemModel*>()) files->setNameFilters(patterns);
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            name->setText(pattern);
+            name->selectAll();
+        }
+    }
+};
+
 }  // namespace
 
 std::vector<std::string> CFileDialog::TranslateFilter(const char* filter)
@@ -169,7 +212,7 @@ INT_PTR CFileDialog::DoModal()
     for (;;) {
         QWidget* parent = uiimpl::WidgetOf(parent_ != nullptr ? parent_ : AfxGetMainWnd());
         if (parent != nullptr) parent = parent->window();
-        QPointer<QFileDialog> dialog = new QFileDialog(parent);
+        QPointer<PatternFileDialog> dialog = new PatternFileDialog(parent);
         dialog->setOption(QFileDialog::DontUseNativeDialog, true);
         dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
         dialog->setAcceptMode(open_ ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
@@ -185,6 +228,7 @@ INT_PTR CFileDialog::DoModal()
         if (m_ofn.lpstrInitialDir != nullptr) dialog->setDirectory(QString::fromUtf8(m_ofn.lpstrInitialDir));
         if (m_ofn.lpstrTitle != nullptr) dialog->setWindowTitle(QString::fromUtf8(m_ofn.lpstrTitle));
         if (!initial.empty()) dialog->selectFile(QString::fromStdString(initial));
+        if (HoldsWildcard(QString::fromStdString(initial))) dialog->ApplyPattern(QString::fromStdString(initial));
         auto chosen = std::make_shared<std::string>();
         uihooks::ModalContext context;
         context.kind = uihooks::ModalKind::FileDialog;

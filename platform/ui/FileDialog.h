@@ -3,7 +3,8 @@
 // An open dialog accepts a name that does not exist yet unless OFN_FILEMUSTEXIST; a save dialog
 // with OFN_OVERWRITEPROMPT asks before replacing a file and shows itself again on "no". A name
 // given without an extension takes the extension of the chosen type, or the default extension
-// when that type names none.
+// when that type names none. A name holding a wildcard ('*' or '?'), given or typed, filters the
+// list instead of naming a file.
 
 #include "platform/kernel/CString.h"
 #include "platform/ui/UiTypes.h"

@@ -7,7 +7,49 @@
 
 #include "platform/ui/WndImpl.h"
 
+#include <QGuiApplication>
+#include <QWindow>
+
 namespace uiimpl {
+
+namespace {
+
+QWindow* Owner(const QWindow* window) { return window->parent() != nullptr ? window->parent() : window->transientParent(); }
+
+// Whether Qt holds window back for the modal window: every other window for an application-modal
+// one; for a window-modal one, the windows of its line of owners and the windows they own.
+bool HeldBack(QWindow* window, QWindow* modal)
+{
+    if (window == modal || modal->isAncestorOf(window, QWindow::IncludeTransients)) return false;
+    if (modal->modality() == Qt::ApplicationModal) return true;
+    if (modal->modality() != Qt::WindowModal) return false;
+    for (QWindow* mine = window; mine != nullptr; mine = Owner(mine))
+        for (QWindow* above = Owner(modal); above != nullptr; above = Owner(above))
+            if (above == mine) return true;
+    return false;
+}
+
+}  // namespace
+
+// The keyboard belongs to the modal window while it is up. On X11 a window the modal window
+// holds back hands the keyboard on when the window system gives it to it, but Qt hands it to
+// the first window of the modal window's owners that it finds in the window's own line, not to
+// the modal window: a dialog opened from a tool window, modal to the main window that owns
+// both, lost the keyboard to the main window whenever the tool window took it back from the
+// window manager as the dialog came up, and the keys went nowhere. So whichever held-back
+// window takes the keyboard, the modal window asks for it at once.
+void KeepKeyboardWithModal()
+{
+    static bool watching = false;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (watching || app == nullptr) return;
+    watching = true;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow* now) {
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (now == nullptr || modal == nullptr || !modal->isVisible() || !HeldBack(now, modal)) return;
+        modal->requestActivate();
+    });
+}
 
 bool BeginModal(QWidget* window)
 {

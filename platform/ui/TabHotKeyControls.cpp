@@ -34,7 +34,7 @@ class TabBehaviour : public Behaviour {
 public:
     explicit TabBehaviour(DWORD style) : style_(style) {}
 
-    QWidget* CreateWidget(Record&, QWidget* parent) override
+    QWidget* CreateWidget(Record& r, QWidget* parent) override
     {
         box_ = new QWidget(parent);
         const bool vertical = (style_ & TCS_VERTICAL) != 0;
@@ -46,7 +46,9 @@ public:
         bar_->setShape(vertical ? (far ? QTabBar::RoundedEast : QTabBar::RoundedWest) : (far ? QTabBar::RoundedSouth : QTabBar::RoundedNorth));
         bar_->setExpanding(false);
         bar_->setDrawBase(false);
-        bar_->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the strip when it is a tab stop; a click changes the page and leaves the
+        // focus to the program, which gives it to the page.
+        bar_->setFocusPolicy((r.style & WS_TABSTOP) != 0 ? Qt::TabFocus : Qt::NoFocus);
         bar_->setUsesScrollButtons((style_ & TCS_MULTILINE) == 0);
         frame_ = new QFrame(box_);
         frame_->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
@@ -63,7 +65,7 @@ public:
     void Connect(Record& r) override
     {
         const HWND h = r.HandleValue();
-        filter_ = std::make_unique<PressFilter>(h);
+        filter_ = std::make_unique<UserFilter>(h);
         bar_->installEventFilter(filter_.get());
         QObject::connect(bar_, &QTabBar::currentChanged, bar_, [h](int) {
             Record* rec = Find(h);
@@ -211,25 +213,59 @@ public:
         }
     }
 
+    // The user moves to another tab: the parent is asked first, and a nonzero answer keeps the
+    // current tab; else the tab changes and the parent hears of it. False when nothing changed.
+    bool UserSelect(Record& r, int index)
+    {
+        if (index < 0 || index >= bar_->count() || index == bar_->currentIndex()) return false;
+        const HWND h = r.HandleValue();
+        NMHDR nm;
+        nm.code = TCN_SELCHANGING;
+        if (NotifyParent(r, nm) != 0 || Find(h) == nullptr) return false;
+        bar_->setCurrentIndex(index);
+        return true;
+    }
+
+    // The next or previous tab, round from the last to the first (Ctrl+Tab, Ctrl+Shift+Tab).
+    void UserStep(Record& r, bool forward)
+    {
+        const int count = bar_->count();
+        if (count < 2) return;
+        const int current = std::max(0, bar_->currentIndex());
+        UserSelect(r, (current + (forward ? 1 : count - 1)) % count);
+    }
+
     QTabBar* bar_ = nullptr;
     bool programmatic_ = false;
 
 private:
-    // A press on another tab asks the parent first; a nonzero answer keeps the current tab.
-    class PressFilter : public QObject {
+    // A press on another tab, and the arrows on the focused strip, ask the parent first.
+    class UserFilter : public QObject {
     public:
-        explicit PressFilter(HWND h) : h_(h) {}
+        explicit UserFilter(HWND h) : h_(h) {}
         bool eventFilter(QObject*, QEvent* e) override
         {
-            if (e->type() != QEvent::MouseButtonPress) return false;
             Record* rec = Find(h_);
             if (rec == nullptr) return false;
             auto* self = static_cast<TabBehaviour*>(rec->behaviour.get());
-            const int index = self->bar_->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
-            if (index < 0 || index == self->bar_->currentIndex()) return false;
-            NMHDR nm;
-            nm.code = TCN_SELCHANGING;
-            return NotifyParent(*rec, nm) != 0;
+            if (e->type() == QEvent::MouseButtonPress) {
+                const int index = self->bar_->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                if (index < 0 || index == self->bar_->currentIndex()) return false;
+                NMHDR nm;
+                nm.code = TCN_SELCHANGING;
+                return NotifyParent(*rec, nm) != 0;
+            }
+            if (e->type() != QEvent::KeyPress) return false;
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+            const bool vertical = (self->style_ & TCS_VERTICAL) != 0;
+            int step = 0;
+            if (key->key() == Qt::Key_Left || (vertical && key->key() == Qt::Key_Up)) step = -1;
+            if (key->key() == Qt::Key_Right || (vertical && key->key() == Qt::Key_Down)) step = 1;
+            if (step == 0) return false;
+            // At either end the arrow goes no further, as the strip does not wrap.
+            self->UserSelect(*rec, self->bar_->currentIndex() + step);
+            return true;
         }
 
     private:
@@ -240,8 +276,32 @@ private:
     QWidget* box_ = nullptr;
     QFrame* frame_ = nullptr;
     std::vector<int> images_;
-    std::unique_ptr<PressFilter> filter_;
+    std::unique_ptr<UserFilter> filter_;
 };
+
+}  // namespace
+
+bool StepTabStrip(QWidget* from, bool forward)
+{
+    if (from == nullptr) return false;
+    // The strip around the focus (its page holds it), else the first shown strip of the window.
+    Record* chosen = nullptr;
+    for (QTabBar* bar : from->window()->findChildren<QTabBar*>()) {
+        Record* r = FindByWidget(bar);
+        auto* tabs = r != nullptr ? dynamic_cast<TabBehaviour*>(r->behaviour.get()) : nullptr;
+        if (tabs == nullptr || tabs->bar_ != bar || !bar->isVisible() || !bar->isEnabled()) continue;
+        if (r->widget != nullptr && (r->widget == from || r->widget->isAncestorOf(from))) {
+            chosen = r;
+            break;
+        }
+        if (chosen == nullptr) chosen = r;
+    }
+    if (chosen == nullptr) return false;
+    static_cast<TabBehaviour*>(chosen->behaviour.get())->UserStep(*chosen, forward);
+    return true;
+}
+
+namespace {
 
 // The key and modifiers typed into a hot-key field.
 class HotKeyEdit : public QLineEdit {

@@ -490,6 +490,10 @@ private:
         msg.lParam = lp & 0xFFFFFFFF;
         msg.pt = POINT{cursorX.load(), cursorY.load()};
         if (WalkPreTranslate(msg)) return true;
+        // Ctrl+Tab turns the pages of the window's tab strip wherever the focus is in it.
+        if (down && t.vk == VK_TAB && e->modifiers().testFlag(Qt::ControlModifier) && !alt &&
+            StepTabStrip(widget, e->key() == Qt::Key_Tab && !e->modifiers().testFlag(Qt::ShiftModifier)))
+            return true;
         r = Find(msg.hwnd);
         if (r == nullptr) return true;
         if (r->behaviour->IsNativeControl()) return OfferToAttached(*r, msg.message, msg.wParam, msg.lParam, widget, e);
@@ -569,6 +573,7 @@ void EnsureEventFilter()
     QCoreApplication::instance()->installEventFilter(filter);
     WatchApplicationState();
     WatchWindowsShown();
+    KeepKeyboardWithModal();
 }
 
 QFont DialogFont()

@@ -168,6 +168,9 @@ struct ModalFrame {
 bool BeginModal(QWidget* window);
 void EndModal(QWidget* window, bool keepShown);
 void ActivateAfterModal(QWidget* owner);
+// From the application's start: while a modal window is up, a window it holds back that takes
+// the keyboard hands it to the modal window.
+void KeepKeyboardWithModal();
 
 // The message being handled on this thread.
 struct CurrentMessage {
@@ -253,5 +256,14 @@ struct KeyTranslation {
 // nativeScanCode is the key's X keycode when the window system gives one (0 otherwise): with a
 // non-Latin layout the letter keys keep the virtual keys of their places, as on Windows.
 KeyTranslation TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
+
+// Ctrl+Tab (forward) and Ctrl+Shift+Tab in a window: the tab strip whose page holds `from`, else
+// the window's first shown strip, goes to its next or previous tab as a user's choice does.
+// False when the window holds no strip.
+bool StepTabStrip(QWidget* from, bool forward);
+
+// A control's own balloon (title and text) with its corner at the screen point `at`, saying why
+// the control refused the user's input; it goes with the next key anchor takes (BalloonTip.cpp).
+void ShowBalloonTip(QWidget* anchor, const QPoint& at, const QString& title, const QString& text);
 
 }  // namespace uiimpl

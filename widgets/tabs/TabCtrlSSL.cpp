@@ -121,18 +121,21 @@ CWnd* CTabCtrlSSL::FocusTarget(int index) const
     return page;
 }
 
-void CTabCtrlSSL::ShowPage(int index)
+void CTabCtrlSSL::ShowPage(int index, bool focusPage)
 {
     if (!ValidPage(index)) return;
     LayoutPage(index);
     pages_[static_cast<std::size_t>(index)].page->ShowWindow(SW_SHOW);
     // A hidden window cannot take the focus: it goes to the page once it shows.
-    FocusTarget(index)->SetFocus();
+    if (focusPage) FocusTarget(index)->SetFocus();
 }
 
 void CTabCtrlSSL::OnSelChanging(NMHDR*, LRESULT* result)
 {
     *result = 0;
+    // The arrows on the focused strip walk the tabs: the strip keeps the keyboard for the next.
+    const CWnd* focus = CWnd::GetFocus();
+    stripFocused_ = focus != nullptr && focus->m_hWnd == m_hWnd;
     const int current = GetCurSel();
     if (!ValidPage(current)) return;
     OnPageDeactivate(current, pageIds_[static_cast<std::size_t>(current)]);
@@ -146,7 +149,8 @@ void CTabCtrlSSL::OnSelChange(NMHDR*, LRESULT* result)
     *result = 0;
     const int current = GetCurSel();
     if (!ValidPage(current)) return;
-    ShowPage(current);
+    ShowPage(current, !stripFocused_);
+    stripFocused_ = false;
     OnPageActivate(current, pageIds_[static_cast<std::size_t>(current)]);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // CTabCtrlSSL: a tab control that carries one page (a CTabPageSSL child dialog) per tab. Exactly
 // one page shows: the current tab's, placed in the control's display area. Switching away from a
-// page remembers the window that had the focus in it, and switching back gives it the focus again.
+// page remembers the window that had the focus in it, and switching back gives it the focus again,
+// unless the user walks the tabs with the arrows on the focused strip, which keeps the focus.
 //
 // The control handles its own TCN_SELCHANGING / TCN_SELCHANGE; commands and notifications that
 // reach it (from pages that route them) go on to its parent. Pages are handed over created; at
@@ -59,10 +60,13 @@ private:
     // The page's remembered window while it still lies in the page, else its first child, else
     // the page itself.
     CWnd* FocusTarget(int index) const;
-    void ShowPage(int index);
+    // focusPage false leaves the focus where it is (on the strip).
+    void ShowPage(int index, bool focusPage = true);
     void ReleasePages(bool callHooks);
 
     std::vector<TabDelete> pages_;
     std::vector<HWND> focusWindows_;
     std::vector<int> pageIds_;
+    // The strip had the keyboard when the user left the current tab.
+    bool stripFocused_ = false;
 };

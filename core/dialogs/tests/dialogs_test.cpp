@@ -192,6 +192,33 @@ TEST_F(Chooser, DoubleClickOnADeviceOfTheSecondTransportChoosesIt)
     delete chosen;
 }
 
+// Without a mouse: the arrows walk the tree and Enter on a device connects it, as a double
+// click does; Enter on a root chooses nothing and leaves the chooser open.
+TEST_F(Chooser, EnterOnTheSelectedDeviceChoosesIt)
+{
+    uitest::OnNextModal([&](uihooks::ModalContext& m) {
+        auto* dialog = static_cast<CDialogInterfaces*>(m.window);
+        CTreeCtrl& tree = dialog->GetTree();
+        const auto roots = Roots(tree);
+        tree.SelectItem(roots[1]);
+        uitest::PressEnter(&tree);
+        EXPECT_TRUE(dialog->ContinueModal()) << "Enter on a root ended the chooser";
+        uitest::Key(&tree, VK_DOWN);
+        uitest::Key(&tree, VK_DOWN);
+        EXPECT_EQ(tree.GetSelectedItem(), Children(tree, roots[1])[1]);
+        uitest::PressEnter(&tree);
+        if (dialog->ContinueModal())
+            m.End(IDABORT); // never hang the run
+    });
+    CComm* chosen = ChooseInterface();
+    ASSERT_NE(chosen, nullptr) << "Enter ended the chooser without a device";
+    auto* ftdi = dynamic_cast<FakeComm<1, 2>*>(chosen);
+    ASSERT_NE(ftdi, nullptr);
+    EXPECT_EQ(ftdi->GetSelected(), 1);
+    EXPECT_EQ(stats.alive, 1);
+    delete chosen;
+}
+
 TEST_F(Chooser, EscapeAndTheCloseBoxReturnNothing)
 {
     uitest::OnNextModal([](uihooks::ModalContext& m) { uitest::PressEscape(m.window); });

@@ -13,6 +13,9 @@
 #include <boost/archive/xml_iarchive.hpp>
 #include <boost/archive/xml_oarchive.hpp>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -180,6 +183,31 @@ TEST_F(AsyncWindowTest, PagesAsTheUserMeetsThem)
     });
 }
 
+// Without a mouse: Tab reaches the tab strip, its arrows bring every page, and Ctrl+Tab
+// turns the pages from anywhere in the window.
+TEST_F(AsyncWindowTest, TheKeyboardReachesEveryPage)
+{
+    RunWindow([&](CVelkaroDlg&) {
+        CAsyncAnalyzer a;
+        a.ShowWindow(SW_SHOW);
+        a.OnShowTool(true);
+        a.GetDlgItem(IDCANCEL)->SetFocus();
+        uitest::ProcessEvents();
+        for (int tab = 0; tab < 30 && CWnd::GetFocus() != &a.Tabs(); ++tab)
+            uitest::KeyToActiveWindow(VK_TAB);
+        ASSERT_EQ(CWnd::GetFocus(), &a.Tabs()) << "Tab never reached the strip";
+        for (int page = 1; page < a.Tabs().GetPageCount(); ++page) {
+            uitest::KeyToActiveWindow(VK_RIGHT);
+            EXPECT_EQ(a.Tabs().GetCurSel(), page);
+            EXPECT_TRUE(a.Tabs().GetPage(page)->IsWindowVisible()) << page;
+        }
+        Png(a, "keyboard_results_page");
+        uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
+        EXPECT_EQ(a.Tabs().GetCurSel(), CAsyncAnalyzer::PAGE_CONDITION);
+        EXPECT_TRUE(a.ConditionPage().IsWindowVisible());
+    });
+}
+
 TEST_F(AsyncWindowTest, ProcessingAStoppedCaptureShowsTheResults)
 {
     RunWindow([&](CVelkaroDlg& d) {
@@ -293,6 +321,19 @@ TEST_F(AsyncWindowTest, TheTimeoutEditTakesDigitsAndShowsTheTimeoutProcessed)
         EXPECT_EQ(processed(), 100);
         EXPECT_EQ(shown(), "100");
         Png(a, "timeout_typed");
+
+        // "1,5": the comma is refused with a word of why, and the edit takes the digits.
+        const auto balloon = [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("balloonTip") && w->isVisible()) return true;
+            return false;
+        };
+        uitest::TypeText(edit, "1,");
+        EXPECT_EQ(shown(), "1");
+        EXPECT_TRUE(balloon()) << "the comma was refused without a word";
+        uitest::TypeToActiveWindow("5");
+        EXPECT_EQ(shown(), "15");
+        EXPECT_FALSE(balloon());
     });
 }
 

@@ -14,12 +14,14 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -314,6 +316,76 @@ TEST(App, TheFileDialogsListShowsItsColumnsWholeEveryTime)
         });
         EXPECT_EQ(save.DoModal(), IDCANCEL);
     }
+}
+
+namespace {
+
+// The names the file dialog's list shows once it equals `expected` (its reading thread sends
+// rows as events), or as it stands when that did not come.
+std::vector<std::string> ListedNames(QWidget* dialog, const std::vector<std::string>& expected)
+{
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* list = dialog->findChild<QTreeView*>();
+    std::vector<std::string> names;
+    if (files == nullptr || list == nullptr) return names;
+    for (int i = 0; i < 100; ++i) {
+        names.clear();
+        const QModelIndex root = list->rootIndex();
+        for (int row = 0; row < files->rowCount(root); ++row)
+            names.push_back(files->index(row, 0, root).data().toString().toStdString());
+        std::sort(names.begin(), names.end());
+        if (names == expected) break;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return names;
+}
+
+}  // namespace
+
+// A name holding a wildcard is a pattern: given, it opens the dialog with the list narrowed to
+// it; typed, Enter narrows the list and leaves the dialog open with the pattern in the name
+// field, whatever type is chosen. Only a real name ends the dialog.
+TEST(App, AWildcardNameFiltersTheListAndIsNeverChosen)
+{
+    uitest::EnsureApplication();
+    const std::filesystem::path dir = ListedFolder("file_dialog_wildcard");
+    std::ofstream(dir / "буфер.csv") << "1;2\r\n";
+    const std::string folder = dir.string();
+    CFileDialog save(FALSE, "txt", "*.txt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     "Текст (*.txt)|*.txt|Таблица CSV (*.csv)|*.csv|Все файлы (*.*)|*.*||");
+    save.m_ofn.lpstrInitialDir = folder.c_str();
+    save.m_ofn.nFilterIndex = 3;
+    uitest::OnNextModal([&](uihooks::ModalContext& m) {
+        uitest::ProcessEvents();
+        QWidget* dialog = uitest::ActiveModalPart();
+        auto* name = qobject_cast<QLineEdit*>(uitest::ActiveModalPart("fileNameEdit"));
+        if (dialog == nullptr || name == nullptr) {
+            ADD_FAILURE() << "no file dialog";
+            return m.End(IDCANCEL);
+        }
+        const std::vector<std::string> texts{"журнал.txt", "снимки"};
+        EXPECT_EQ(ListedNames(dialog, texts), texts) << "as opened with *.txt";
+        name->setFocus();  // as after a click into it
+        uitest::KeyToActiveWindow('A', uitest::Control);
+        uitest::TypeToActiveWindow("*.csv");
+        uitest::KeyToActiveWindow(VK_RETURN);
+        uitest::ProcessEvents();
+        if (uitest::ActiveModalPart() == nullptr) return;  // chosen: the test below fails
+        EXPECT_EQ(name->text().toStdString(), "*.csv");
+        const std::vector<std::string> tables{"буфер.csv", "снимки"};
+        EXPECT_EQ(ListedNames(dialog, tables), tables) << "after *.csv";
+        EXPECT_TRUE(uitest::RenderToPng(dialog, uitest::OutputPath("platform_ui/file_dialog_wildcard.png")));
+        uitest::KeyToActiveWindow('A', uitest::Control);
+        uitest::TypeToActiveWindow("итог");
+        uitest::KeyToActiveWindow(VK_RETURN);
+        uitest::ProcessEvents();
+        if (uitest::ActiveModalPart() != nullptr) {
+            ADD_FAILURE() << "Enter on a name did not end the file dialog";
+            m.End(IDCANCEL);
+        }
+    });
+    EXPECT_EQ(save.DoModal(), IDOK);
+    EXPECT_EQ(std::string(save.GetPathName().c_str()), (dir / "итог.txt").string());
 }
 
 namespace {

@@ -172,6 +172,57 @@ TEST_F(Controls, ArrowKeysWalkARadioGroupAndCheckWhatTheyReach)
     EXPECT_EQ(panel.GetCheckedRadioButton(22, 23), 22) << "a list box reached checks nothing";
 }
 
+// Tab stops once in a group of radio buttons, at its checked button (before any is checked, at
+// the one marked as the stop), both ways; the stop follows the check, whether the user's arrows
+// or the program moved it.
+TEST(ControlRadioGroups, ARadioGroupIsOneTabStopAtItsCheckedButton)
+{
+    uitest::EnsureApplication();
+    DialogTemplate t;
+    t.id = 9101;
+    t.caption = "Опции";
+    t.rect = CRect(0, 0, 200, 110);
+    t.items = {
+        {"Button", 10, "Все", BS_AUTOCHECKBOX | WS_TABSTOP | WS_VISIBLE, 0, CRect(5, 5, 60, 17)},
+        {"Button", 20, "Экран", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0, CRect(5, 20, 60, 32)},
+        {"Button", 21, "Буфер", BS_AUTORADIOBUTTON | WS_VISIBLE, 0, CRect(5, 35, 60, 47)},
+        {"Button", 22, "Кадр", BS_AUTORADIOBUTTON | WS_VISIBLE, 0, CRect(5, 50, 60, 62)},
+        {"Button", 30, "Текст", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0, CRect(70, 20, 130, 32)},
+        {"Button", 31, "CSV", BS_AUTORADIOBUTTON | WS_VISIBLE, 0, CRect(70, 35, 130, 47)},
+        {"Button", 40, "Сохранить", BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0, CRect(70, 90, 130, 104)},
+        {"Button", IDCANCEL, "Отмена", WS_TABSTOP | WS_VISIBLE, 0, CRect(135, 90, 195, 104)},
+    };
+    Panel dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(t));
+    dlg.CheckRadioButton(20, 22, 21);
+    dlg.ShowWindow(SW_SHOW);
+    dlg.GetDlgItem(10)->SetFocus();
+    uitest::ProcessEvents();
+    const auto walk = [](int count, int modifiers) {
+        std::vector<int> visited;
+        for (int i = 0; i < count; ++i) {
+            uitest::KeyToActiveWindow(VK_TAB, modifiers);
+            CWnd* focus = CWnd::GetFocus();
+            visited.push_back(focus != nullptr ? focus->GetDlgCtrlID() : 0);
+        }
+        return visited;
+    };
+    EXPECT_EQ(walk(3, 0), (std::vector<int>{21, 30, 40})) << "Tab";
+    EXPECT_EQ(walk(2, uitest::Shift), (std::vector<int>{30, 21})) << "Shift+Tab";
+
+    uitest::KeyToActiveWindow(VK_DOWN);
+    EXPECT_EQ(dlg.GetCheckedRadioButton(20, 22), 22);
+    EXPECT_EQ(walk(2, 0), (std::vector<int>{30, 40})) << "Tab after the arrow";
+    EXPECT_EQ(walk(2, uitest::Shift), (std::vector<int>{30, 22})) << "Shift+Tab after the arrow";
+
+    dlg.CheckRadioButton(20, 22, 20);
+    dlg.CheckRadioButton(30, 31, 31);
+    dlg.GetDlgItem(10)->SetFocus();
+    uitest::ProcessEvents();
+    EXPECT_EQ(walk(3, 0), (std::vector<int>{20, 31, 40})) << "Tab after checks from the program";
+    dlg.DestroyWindow();
+}
+
 TEST_F(Controls, ListBoxSelectionNotifiesOnlyForTheUser)
 {
     auto* list = static_cast<CListBox*>(panel.GetDlgItem(30));

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QWidget>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -153,6 +157,55 @@ TEST_F(NumberSpin, ANumberEditTakesDigitsOnlyTypedOrPasted)
     EXPECT_EQ(Shown(plain), "-5 abc");
     Paste(plain, "7a");
     EXPECT_EQ(Shown(plain), "-5 abc7a");
+}
+
+namespace {
+
+// The lines of the balloon a control shows ({} when none shows).
+std::vector<std::string> BalloonShown()
+{
+    std::vector<std::string> lines;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("balloonTip") || !w->isVisible()) continue;
+        for (const QLabel* label : w->findChildren<QLabel*>()) lines.push_back(label->text().toStdString());
+    }
+    return lines;
+}
+
+const std::vector<std::string> kDigitsOnly{"Недопустимый символ", "Здесь можно ввести только цифры."};
+
+}  // namespace
+
+// A refused character is not refused silently: a balloon under the caret says why, and goes with
+// the next key. Digits, the program's own text and other edits bring none.
+TEST_F(NumberSpin, ARefusedCharacterIsExplainedInABalloon)
+{
+    uitest::TypeText(number, "1");
+    EXPECT_TRUE(BalloonShown().empty()) << "a digit";
+    uitest::TypeToActiveWindow(",");
+    EXPECT_EQ(Shown(number), "1");
+    EXPECT_EQ(BalloonShown(), kDigitsOnly);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("balloonTip") || !w->isVisible()) continue;
+        CRect edit;
+        number->GetWindowRect(&edit);
+        EXPECT_GE(w->y(), edit.top) << "under the caret";
+        EXPECT_TRUE(uitest::RenderToPng(w, uitest::OutputPath("platform_ui/digits_only_balloon.png")));
+    }
+    uitest::TypeToActiveWindow("5");
+    EXPECT_EQ(Shown(number), "15");
+    EXPECT_TRUE(BalloonShown().empty()) << "the next key puts it away";
+
+    Paste(number, "1,5");
+    EXPECT_EQ(BalloonShown(), kDigitsOnly) << "a refused paste";
+    uitest::Key(number, VK_END);
+    EXPECT_TRUE(BalloonShown().empty());
+
+    number->SetWindowText("-5 В");
+    static_cast<CEdit*>(number)->ReplaceSel("+1");
+    CWnd* plain = panel.GetDlgItem(kPlain);
+    uitest::TypeText(plain, "a,");
+    EXPECT_TRUE(BalloonShown().empty()) << "the program's text, or another edit";
 }
 
 TEST_F(NumberSpin, ReadingTheSpinLeavesItsBuddyShowingThePositionUsed)

@@ -95,6 +95,52 @@ TEST(TabControl, ClicksAskBeforeChangingAndCodeChangesAreSilent)
     ASSERT_TRUE(uitest::RenderToPng(&host, uitest::OutputPath("platform_ui/tabs.png")));
 }
 
+// The strip is a tab stop: the arrows on it ask before changing, as a click does; a refusal
+// keeps the tab and the ends do not wrap. Ctrl+Tab and Ctrl+Shift+Tab turn the tabs round from
+// anywhere in the window, asking too.
+TEST(TabControl, TheKeyboardChangesTabsAskingAsAClickDoes)
+{
+    uitest::EnsureApplication();
+    TabHost host;
+    DialogTemplate t = TabTemplate();
+    t.items.insert(t.items.begin(), {"Button", 1001, "Пуск", WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 5, 50, 17)});
+    t.items.back().rect = CRect(5, 20, 215, 135);
+    ASSERT_TRUE(host.CreateIndirect(t));
+    host.ShowWindow(SW_SHOW);
+    auto* tabs = static_cast<CTabCtrl*>(host.GetDlgItem(1000));
+    for (const char* title : {"Условие", "Данные", "Результаты"}) tabs->InsertItem(tabs->GetItemCount(), title);
+    CWnd* start = host.GetDlgItem(1001);
+    start->SetFocus();
+    uitest::ProcessEvents();
+    uitest::KeyToActiveWindow(VK_TAB);
+    ASSERT_EQ(CWnd::GetFocus(), tabs) << "Tab reaches the strip";
+
+    uitest::KeyToActiveWindow(VK_RIGHT);
+    EXPECT_EQ(tabs->GetCurSel(), 1);
+    EXPECT_EQ(host.codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE}));
+    host.veto = true;
+    uitest::KeyToActiveWindow(VK_RIGHT);
+    EXPECT_EQ(tabs->GetCurSel(), 1) << "a refused change keeps the tab";
+    host.veto = false;
+    host.codes.clear();
+    uitest::KeyToActiveWindow(VK_LEFT);
+    uitest::KeyToActiveWindow(VK_LEFT);
+    EXPECT_EQ(tabs->GetCurSel(), 0);
+    EXPECT_EQ(host.codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE})) << "the first tab goes no further left";
+    EXPECT_EQ(CWnd::GetFocus(), tabs);
+
+    start->SetFocus();
+    uitest::ProcessEvents();
+    host.codes.clear();
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Control | uitest::Shift);
+    EXPECT_EQ(tabs->GetCurSel(), 2) << "Ctrl+Shift+Tab from the first tab goes round to the last";
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
+    EXPECT_EQ(tabs->GetCurSel(), 0) << "Ctrl+Tab from the last goes round to the first";
+    EXPECT_EQ(host.codes, (std::vector<UINT>{TCN_SELCHANGING, TCN_SELCHANGE, TCN_SELCHANGING, TCN_SELCHANGE}));
+    EXPECT_EQ(CWnd::GetFocus(), start) << "the focus stays where it was";
+    host.DestroyWindow();
+}
+
 namespace {
 
 // A shown dialog holding one hotkey field, id 1001; null when the dialog could not be made.

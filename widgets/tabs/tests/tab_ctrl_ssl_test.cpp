@@ -182,6 +182,45 @@ TEST_F(TabsTest, SwitchingBackRestoresTheFocus)
     EXPECT_EQ(CWnd::GetFocus(), pages[2]->GetDlgItem(kFirstEdit));
 }
 
+// Without a mouse: Tab reaches the strip, whose arrows walk the pages with the hooks and keep
+// the keyboard there (no wrap at either end); Tab goes on into the page; Ctrl+Tab and
+// Ctrl+Shift+Tab turn the pages round from wherever the focus is, the focus going with the page.
+TEST_F(TabsTest, TheKeyboardReachesEveryPage)
+{
+    Build();
+    CWnd* first = pages[0]->GetDlgItem(kFirstEdit);
+    first->SetFocus();
+    uitest::ProcessEvents();
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Shift);
+    ASSERT_EQ(CWnd::GetFocus(), &tabs) << "Shift+Tab from the page's first control reaches the strip";
+
+    tabs.log.clear();
+    uitest::KeyToActiveWindow(VK_RIGHT);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(CWnd::GetFocus(), &tabs) << "the strip keeps the keyboard";
+    uitest::KeyToActiveWindow(VK_RIGHT);
+    uitest::KeyToActiveWindow(VK_RIGHT);
+    EXPECT_EQ(tabs.GetCurSel(), 2) << "no wrap past the last tab";
+    uitest::KeyToActiveWindow(VK_LEFT);
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(tabs.log, (std::vector<std::string>{"deactivate 0 10", "activate 1 11", "deactivate 1 11", "activate 2 12",
+                                                  "deactivate 2 12", "activate 1 11"}));
+    uitest::KeyToActiveWindow(VK_TAB);
+    EXPECT_EQ(CWnd::GetFocus(), pages[1]->GetDlgItem(kFirstEdit)) << "Tab goes on into the page";
+
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
+    EXPECT_EQ(tabs.GetCurSel(), 2);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(CWnd::GetFocus(), pages[2]->GetDlgItem(kFirstEdit)) << "the focus goes with the page";
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
+    EXPECT_EQ(tabs.GetCurSel(), 0) << "Ctrl+Tab goes round";
+    EXPECT_EQ(CWnd::GetFocus(), first);
+    uitest::KeyToActiveWindow(VK_TAB, uitest::Control | uitest::Shift);
+    EXPECT_EQ(tabs.GetCurSel(), 2) << "Ctrl+Shift+Tab goes back round";
+    EXPECT_TRUE(uitest::RenderToPng(&host, uitest::OutputPath("widgets_tabs/keyboard_pages.png")));
+}
+
 TEST_F(TabsTest, PagesFillTheDisplayAreaForEveryTabPlacement)
 {
     struct Case {
