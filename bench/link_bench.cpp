@@ -1,6 +1,7 @@
 // The link's throughput with an instrument that answers at once, in process and over a
 // pseudo-terminal through the tty transport, and the CPU the worker uses while idle.
 
+#include "bench/support/LinkRate.h"
 #include "core/link/DeviceLink.h"
 #include "core/protocol/PacketData.h"
 #include "core/protocol/PacketFrame.h"
@@ -66,18 +67,9 @@ void BM_ExchangesPerSecond(benchmark::State& state)
     DeviceLink link(&dispatcher, SystemClock());
     link.SetChooser([&] { return ChooseSim(instrument); });
     link.ToggleConnection();
-    long total = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const long before = dispatcher.handled.load();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long after = dispatcher.handled.load();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total += after - before;
-    }
+    const double rate = bench::LinkRate(state, dispatcher.handled);
     link.StopThread();
-    state.counters["exchanges_per_s"] = static_cast<double>(total) / seconds;
+    state.counters["exchanges_per_s"] = rate;
 }
 BENCHMARK(BM_ExchangesPerSecond)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -119,18 +111,9 @@ void BM_PtyExchangesPerSecond(benchmark::State& state)
         return tty;
     });
     link.ToggleConnection();
-    long total = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const long before = dispatcher.handled.load();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long after = dispatcher.handled.load();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total += after - before;
-    }
+    const double rate = bench::LinkRate(state, dispatcher.handled);
     link.StopThread();
-    state.counters["exchanges_per_s"] = static_cast<double>(total) / seconds;
+    state.counters["exchanges_per_s"] = rate;
 }
 BENCHMARK(BM_PtyExchangesPerSecond)->ArgName("wait")->Arg(1)->Arg(0)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 

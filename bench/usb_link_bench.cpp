@@ -7,6 +7,7 @@
 // The devices live in a umockdev testbed, so the benchmark runs under umockdev's wrapper:
 //   umockdev-wrapper build/bench/bench/usb_link_bench
 
+#include "bench/support/LinkRate.h"
 #include "core/link/DeviceLink.h"
 #include "core/protocol/PacketData.h"
 #include "core/protocol/PacketFrame.h"
@@ -18,12 +19,10 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -136,19 +135,9 @@ void UsbLink(benchmark::State& state, bool bulk, ZeroLengthPackets zlp)
         state.SkipWithError("the link did not open");
         return;
     }
-    long total = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const long before = dispatcher.handled.load();
-        const auto start = std::chrono::steady_clock::now();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        const long after = dispatcher.handled.load();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total += after - before;
-    }
+    const double rate = bench::LinkRate(state, dispatcher.handled);
     link.Disconnect();
     link.StopThread();
-    const double rate = static_cast<double>(total) / seconds;
     state.counters["frames_per_s"] = rate;
     if (bulk && zlp == ZeroLengthPackets::AfterFullPackets)
         g_bulkUsual = rate;
