@@ -7,6 +7,7 @@
 #include "platform/ui/MessageMap.h"
 #include "platform/ui/WndImpl.h"
 #include "platform/ui/testing/MapOrder.h"
+#include "platform/ui/testing/SizesItselfDialog.h"
 #include "platform/ui/testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -331,42 +332,7 @@ STYLE WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME
 SIZE 150 90
 )";
 
-// A dialog that sizes itself for the client area it wants before it is shown and lays its
-// button out against the client area it then reads, once, as the packet structure dialog does.
-class SizesItself : public CDialog {
-public:
-    explicit SizesItself(UINT id) : CDialog(id) {}
-    static constexpr int kWidth = 260;
-    static constexpr int kHeight = 90;
-    CRect clientAtInit;
-    CButton ok;
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        CRect outer;
-        CRect client;
-        GetWindowRect(&outer);
-        GetClientRect(&client);
-        SetWindowPos(nullptr, 0, 0, kWidth + outer.Width() - client.Width(), kHeight + outer.Height() - client.Height(),
-                     SWP_NOMOVE | SWP_NOZORDER);
-        GetClientRect(&clientAtInit);
-        ok.Create("OK", WS_CHILD | WS_VISIBLE, CRect(10, clientAtInit.bottom - 32, 80, clientAtInit.bottom - 10), this, IDOK);
-        return TRUE;
-    }
-};
-
-// Where the OK button stands above the bottom of the client area the window has now.
-int OkInset(SizesItself& w)
-{
-    CRect client;
-    CRect ok;
-    w.GetClientRect(&client);
-    w.ok.GetWindowRect(&ok);
-    w.ScreenToClient(&ok);
-    return client.bottom - ok.bottom;
-}
+using uitest::SizesItselfDialog;
 
 }  // namespace
 
@@ -379,16 +345,16 @@ TEST_F(WindowPlace, TheFirstWindowOfAKindLaysOutForTheClientAreaItGets)
     for (UINT id : {kPlainFixedId, kResizableId}) {
         SCOPED_TRACE(id);
         uiimpl::ForgetFramesDrawn();
-        SizesItself w(id);
+        SizesItselfDialog w(id);
         ASSERT_TRUE(w.Create(id, nullptr));
         w.ShowWindow(SW_SHOW);
         uitest::ProcessEvents();
         ASSERT_FALSE(WindowOf(&w)->frameMargins().isNull()) << "the window system draws a frame";
-        EXPECT_EQ(w.clientAtInit.Size(), CSize(SizesItself::kWidth, SizesItself::kHeight));
+        EXPECT_EQ(w.clientAtInit.Size(), CSize(SizesItselfDialog::kWidth, SizesItselfDialog::kHeight));
         CRect client;
         w.GetClientRect(&client);
-        EXPECT_EQ(client.Size(), CSize(SizesItself::kWidth, SizesItself::kHeight));
-        EXPECT_EQ(OkInset(w), 10);
+        EXPECT_EQ(client.Size(), CSize(SizesItselfDialog::kWidth, SizesItselfDialog::kHeight));
+        EXPECT_EQ(w.OkInset(), 10);
         w.DestroyWindow();
     }
 }
@@ -405,7 +371,7 @@ TEST_F(WindowPlace, AWindowFramedOtherwiseThanAssumedKeepsWhatItWasLaidOutFor)
         uiimpl::ForgetFramesDrawn();
         uiimpl::AssumeFrame(WS_CAPTION, std::nullopt);
         uiimpl::AssumeFrame(WS_CAPTION | WS_THICKFRAME, std::nullopt);
-        SizesItself w(id);
+        SizesItselfDialog w(id);
         ASSERT_TRUE(w.Create(id, nullptr));
         CRect outerAtInit;
         w.GetWindowRect(&outerAtInit);
@@ -420,7 +386,7 @@ TEST_F(WindowPlace, AWindowFramedOtherwiseThanAssumedKeepsWhatItWasLaidOutFor)
         w.GetWindowRect(&outer);
         if (id == kPlainFixedId) {
             EXPECT_EQ(client.Size(), w.clientAtInit.Size());
-            EXPECT_EQ(OkInset(w), 10);
+            EXPECT_EQ(w.OkInset(), 10);
         } else {
             EXPECT_EQ(outer.Size(), outerAtInit.Size());
         }

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Dialog.h"
 #include "platform/ui/MessageMap.h"
+#include "platform/ui/testing/SizesItselfDialog.h"
 #include "platform/ui/testing/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -53,29 +54,7 @@ bool Framed(CWnd* wnd)
            !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
 }
 
-// A dialog that sizes itself for the client area it wants before it is shown and lays its
-// buttons out against the client area it then reads, as the packet structure dialog does.
-class SizesItself : public CDialog {
-public:
-    explicit SizesItself(UINT id) : CDialog(id) {}
-    CRect clientAtInit;
-    CButton ok;
-
-protected:
-    BOOL OnInitDialog() override
-    {
-        CDialog::OnInitDialog();
-        CRect outer;
-        CRect client;
-        GetWindowRect(&outer);
-        GetClientRect(&client);
-        SetWindowPos(nullptr, 0, 0, 260 + outer.Width() - client.Width(), 90 + outer.Height() - client.Height(),
-                     SWP_NOMOVE | SWP_NOZORDER);
-        GetClientRect(&clientAtInit);
-        ok.Create("OK", WS_CHILD | WS_VISIBLE, CRect(10, clientAtInit.bottom - 32, 80, clientAtInit.bottom - 10), this, IDOK);
-        return TRUE;
-    }
-};
+using uitest::SizesItselfDialog;
 
 class WindowManager : public ::testing::Test {
 protected:
@@ -97,13 +76,13 @@ TEST_F(WindowManager, TheFirstWindowOfAKindLaysOutForTheClientAreaItGets)
 {
     for (UINT id : {kFixedId, kResizableId}) {
         SCOPED_TRACE(id);
-        SizesItself w(id);
+        SizesItselfDialog w(id);
         ASSERT_TRUE(w.Create(id, nullptr));
         w.ShowWindow(SW_SHOW);
         ASSERT_TRUE(realx::WaitFor([&] { return Framed(&w); }));
-        EXPECT_EQ(w.clientAtInit.Size(), CSize(260, 90));
+        EXPECT_EQ(w.clientAtInit.Size(), CSize(SizesItselfDialog::kWidth, SizesItselfDialog::kHeight));
         const realx::Area shown = realx::ClientArea(XId(&w));
-        EXPECT_EQ(CSize(shown.width, shown.height), CSize(260, 90)) << "the client area on the screen";
+        EXPECT_EQ(CSize(shown.width, shown.height), CSize(SizesItselfDialog::kWidth, SizesItselfDialog::kHeight)) << "the client area on the screen";
         CRect ok;
         w.ok.GetWindowRect(&ok);
         w.ScreenToClient(&ok);
@@ -203,9 +182,9 @@ TEST_F(WindowManager, NegativeFrameMarginsAreNoFrame)
     EXPECT_EQ(outerNow.Size(), outer.Size());
     EXPECT_EQ(clientNow.Size(), client.Size());
 
-    SizesItself next(kFixedId);
+    SizesItselfDialog next(kFixedId);
     ASSERT_TRUE(next.Create(kFixedId, nullptr));
-    EXPECT_EQ(next.clientAtInit.Size(), CSize(260, 90)) << "laid out for the frame last known";
+    EXPECT_EQ(next.clientAtInit.Size(), CSize(SizesItselfDialog::kWidth, SizesItselfDialog::kHeight)) << "laid out for the frame last known";
 
     xcb_change_property(realx::Connection(), XCB_PROP_MODE_REPLACE, XId(&w), extents, XCB_ATOM_CARDINAL, 32, 4, drawn.data());
     xcb_flush(realx::Connection());
