@@ -257,6 +257,12 @@ struct KeyTranslation {
 // non-Latin layout the letter keys keep the virtual keys of their places, as on Windows.
 KeyTranslation TranslateKey(int qtKey, Qt::KeyboardModifiers modifiers, quint32 nativeScanCode = 0);
 
+// Puts the Tab order of the window that holds `window` in the order of its tree of windows:
+// each window's controls in their order, a child window's controls right after the child's own
+// widgets (a tab strip's pages right after the strip). Qt orders by creation instead, which a
+// window moved under another parent no longer follows.
+void FollowTreeTabOrder(HWND window);
+
 // Ctrl+Tab (forward) and Ctrl+Shift+Tab in a window: the tab strip whose page holds `from`, else
 // the window's first shown strip, goes to its next or previous tab as a user's choice does.
 // False when the window holds no strip.

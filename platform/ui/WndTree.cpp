@@ -165,6 +165,7 @@ CWnd* CWnd::SetParent(CWnd* newParent)
             const bool visible = !r->widget->isHidden();
             r->widget->setParent(nr->widget);
             r->widget->setVisible(visible);
+            FollowTreeTabOrder(m_hWnd);
         }
     }
     return old;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -205,6 +206,43 @@ TEST_F(AsyncWindowTest, TheKeyboardReachesEveryPage)
         uitest::KeyToActiveWindow(VK_TAB, uitest::Control);
         EXPECT_EQ(a.Tabs().GetCurSel(), CAsyncAnalyzer::PAGE_CONDITION);
         EXPECT_TRUE(a.ConditionPage().IsWindowVisible());
+    });
+}
+
+// Tab walks the shown page at the place of the strip: the strip, the page's controls (one stop
+// for a radio group, none for disabled rows), then the buttons; Shift+Tab walks back.
+TEST_F(AsyncWindowTest, TabWalksTheShownPageBetweenTheStripAndTheButtons)
+{
+    RunWindow([&](CVelkaroDlg&) {
+        CAsyncAnalyzer a;
+        a.ShowWindow(SW_SHOW);
+        a.OnShowTool(true);
+        a.GetDlgItem(IDCANCEL)->SetFocus();
+        uitest::ProcessEvents();
+        // "strip", a button's id, or "<page>:<id>" for a page's control.
+        const auto walk = [&](int count, int modifiers) {
+            std::vector<std::string> seen;
+            for (int i = 0; i < count; ++i) {
+                uitest::KeyToActiveWindow(VK_TAB, modifiers);
+                CWnd* focus = CWnd::GetFocus();
+                std::string name = focus == nullptr ? "none" : std::to_string(focus->GetDlgCtrlID());
+                if (focus == &a.Tabs()) name = "strip";
+                for (int page = 0; page < a.Tabs().GetPageCount(); ++page)
+                    if (focus != nullptr && focus->GetParent() == a.Tabs().GetPage(page))
+                        name = std::to_string(page) + ":" + name;
+                seen.push_back(name);
+            }
+            return seen;
+        };
+        EXPECT_EQ(walk(5, 0), (std::vector<std::string>{"strip", "0:1126", "0:1145", "1110", "2"}));
+        EXPECT_EQ(walk(5, uitest::Shift), (std::vector<std::string>{"1110", "0:1145", "0:1126", "strip", "2"}));
+
+        a.Tabs().SetActivePage(CAsyncAnalyzer::PAGE_DATA);
+        a.GetDlgItem(IDCANCEL)->SetFocus();
+        uitest::ProcessEvents();
+        const std::vector<std::string> data = {"strip", "1:1131", "1:1122", "1:1132", "1:1136", "1:1140", "1110", "2"};
+        EXPECT_EQ(walk(8, 0), data);
+        EXPECT_EQ(walk(8, uitest::Shift), (std::vector<std::string>{"1110", "1:1140", "1:1136", "1:1132", "1:1122", "1:1131", "strip", "2"}));
     });
 }
 

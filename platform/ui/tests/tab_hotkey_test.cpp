@@ -295,3 +295,131 @@ TEST(CompactPath, KeepsTheFileNameAndFitsTheWidth)
     EXPECT_EQ(shortened.substr(shortened.size() - std::string("канал_A.uodl").size()), "канал_A.uodl");
     EXPECT_EQ(CompactPathToWidth(nullptr, "/tmp/a", 160), "/tmp/a");
 }
+
+namespace {
+
+// A tab strip between two controls with pages made after the window's own controls and then
+// moved under the strip, as the decoders' windows are built: each page holds the controls
+// that Tab must walk without splitting them (an editable combo box, an edit with its arrows, a
+// radio group, a list).
+class PagedTabOrder : public ::testing::Test {
+protected:
+    static constexpr int kStart = 1001;
+    static constexpr int kProcess = 1002;
+    static constexpr int kCombo = 10;
+    static constexpr int kEdit = 11;
+    static constexpr int kArrows = 12;
+    static constexpr int kFirstRadio = 13;
+    static constexpr int kSecondRadio = 14;
+    static constexpr int kList = 15;
+
+    void SetUp() override
+    {
+        uitest::EnsureApplication();
+        DialogTemplate t = TabTemplate();
+        t.rect = CRect(0, 0, 260, 200);
+        t.items = {{"Button", kStart, "Пуск", WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 5, 50, 17)},
+                   {"SysTabControl32", 1000, "", WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 20, 255, 170)},
+                   {"Button", kProcess, "Обработка", WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 175, 60, 190)},
+                   {"Button", IDCANCEL, "Закрыть", WS_VISIBLE | WS_TABSTOP, 0, CRect(70, 175, 125, 190)}};
+        ASSERT_TRUE(host.CreateIndirect(t));
+        host.ShowWindow(SW_SHOW);
+        tabs = static_cast<CTabCtrl*>(host.GetDlgItem(1000));
+        DialogTemplate& p = pageTemplate;
+        p.id = 9601;
+        p.style = WS_CHILD;
+        p.rect = CRect(0, 0, 240, 120);
+        p.items = {{"ComboBox", kCombo, "", CBS_DROPDOWN | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, CRect(5, 5, 80, 60)},
+                   {"Edit", kEdit, "1", WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0, CRect(5, 22, 50, 34)},
+                   {"msctls_updown32", kArrows, "", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | WS_VISIBLE, 0, CRect(50, 22, 60, 34)},
+                   {"Button", kFirstRadio, "Байт", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP | WS_VISIBLE, 0, CRect(90, 5, 140, 17)},
+                   {"Button", kSecondRadio, "Слово", BS_AUTORADIOBUTTON | WS_VISIBLE, 0, CRect(90, 20, 140, 32)},
+                   {"SysListView32", kList, "", LVS_REPORT | WS_BORDER | WS_TABSTOP | WS_GROUP | WS_VISIBLE, 0, CRect(5, 40, 200, 110)}};
+        for (int i = 0; i < 2; ++i) {
+            tabs->InsertItem(i, i == 0 ? "Условия" : "Данные");
+            ASSERT_TRUE(pages[i].CreateIndirect(p, &host));
+            pages[i].SetParent(tabs);
+            pages[i].SetWindowPos(nullptr, 4, 30, 240, 120, SWP_NOZORDER);
+        }
+        pages[0].ShowWindow(SW_SHOW);
+        uitest::Click(pages[0].GetDlgItem(kSecondRadio));
+        host.GetDlgItem(kStart)->SetFocus();
+        uitest::ProcessEvents();
+    }
+    void TearDown() override
+    {
+        host.DestroyWindow();
+        uitest::ProcessEvents();
+    }
+
+    // Where the focus is: "strip", a window's control id, or "<page>:<id>" inside a page.
+    std::string FocusName()
+    {
+        CWnd* focus = CWnd::GetFocus();
+        if (focus == nullptr) return "none";
+        if (focus == tabs) return "strip";
+        for (int i = 0; i < 2; ++i)
+            if (focus->GetParent() == &pages[i]) return std::to_string(i) + ":" + std::to_string(focus->GetDlgCtrlID());
+        return std::to_string(focus->GetDlgCtrlID());
+    }
+    // The focus after each of `count` presses of Tab (Shift+Tab when backwards).
+    std::vector<std::string> Walk(int count, bool backwards)
+    {
+        std::vector<std::string> seen;
+        for (int i = 0; i < count; ++i) {
+            uitest::KeyToActiveWindow(VK_TAB, backwards ? uitest::Shift : 0);
+            seen.push_back(FocusName());
+        }
+        return seen;
+    }
+
+    // The widgets of a control in the order Tab meets them, up to the first that is not its own.
+    static std::vector<std::string> Run(CWnd* control)
+    {
+        std::vector<std::string> run;
+        QWidget* widget = uiimpl::Find(control->m_hWnd)->widget;
+        for (QWidget* w = widget; w == widget || widget->isAncestorOf(w); w = w->nextInFocusChain())
+            run.push_back(w->metaObject()->className() + std::string(" ") + w->objectName().toStdString());
+        int parts = 1;
+        for (QWidget* child : widget->findChildren<QWidget*>())
+            if (child->window() == widget->window()) ++parts;
+        EXPECT_EQ(run.size(), static_cast<std::size_t>(parts)) << "the control's widgets are split";
+        return run;
+    }
+
+    TabHost host;
+    CTabCtrl* tabs = nullptr;
+    DialogTemplate pageTemplate;
+    CDialog pages[2];
+};
+
+}  // namespace
+
+// The page shown walks in at the place of its strip: its controls in their order, each stop
+// once, then the window's controls after the strip; Shift+Tab is the same walk backwards.
+TEST_F(PagedTabOrder, TabWalksTheShownPageRightAfterItsStrip)
+{
+    const std::vector<std::string> forward = {"strip", "0:10", "0:11", "0:14", "0:15", "1002", "2", "1001"};
+    EXPECT_EQ(Walk(8, false), forward);
+    const std::vector<std::string> backward = {"2", "1002", "0:15", "0:14", "0:11", "0:10", "strip", "1001"};
+    EXPECT_EQ(Walk(8, true), backward);
+
+    // A control of several widgets (the combo box and its edit, the list and its header) stays
+    // one unbroken run of the order, in the order its widgets have in a window never reordered.
+    CDialog plain;
+    DialogTemplate same = pageTemplate;
+    same.style = WS_POPUP;
+    ASSERT_TRUE(plain.CreateIndirect(same, &host));
+    for (const int id : {kCombo, kList})
+        EXPECT_EQ(Run(pages[0].GetDlgItem(id)), Run(plain.GetDlgItem(id))) << id;
+    plain.DestroyWindow();
+
+    // The other page's controls take its place once it shows.
+    tabs->SetCurSel(1);
+    pages[0].ShowWindow(SW_HIDE);
+    pages[1].ShowWindow(SW_SHOW);
+    host.GetDlgItem(kStart)->SetFocus();
+    uitest::ProcessEvents();
+    EXPECT_EQ(Walk(8, false), (std::vector<std::string>{"strip", "1:10", "1:11", "1:13", "1:15", "1002", "2", "1001"}))
+        << "a group with nothing checked stops at its first button";
+}
