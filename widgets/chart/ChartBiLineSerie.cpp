@@ -25,9 +25,9 @@ struct BandOutline {
     bool Thin(unsigned j) const { return Upper(j).x == Lower(j).x && Upper(j).y == Lower(j).y; }
 };
 
-// Fills the band in pieces of pairs first..last, skipping the pieces that enclose nothing (every
-// pair a single pixel point, as a logic line is where it holds still): both edges of such a
-// piece are one path, gone over there and back.
+// Fills the band in pieces of kFillPiecePairs pairs, each sharing its last pair with the next,
+// and skips the pieces that enclose nothing (every pair a single pixel point, as a logic line
+// is where it holds still): both edges of such a piece are one path, gone over there and back.
 void FillInPieces(CDC* dc, const BandOutline& band)
 {
     std::vector<POINT> piece;
