@@ -109,8 +109,9 @@ bool CVelkaroDlg::OverlayChanged()
     // The overlay is painted only by a full redraw of the chart. What it would paint now is
     // recorded and held against what it painted last: a dragged rectangle, a decoder's new
     // results or a renamed net redraw the chart, an unchanged overlay does not.
+    // Only written down, never drawn: the comparison needs the calls, not their pixels.
     if (!overlay_recorder_)
-        overlay_recorder_ = std::make_unique<CRecordingDC>(1, 1);
+        overlay_recorder_ = std::make_unique<CRecordingDC>(CRecordingDC::Surface::None);
     overlay_recorder_->ClearRecords();
     DrawChartOverlay(*overlay_recorder_, &chart_);
     if (SameDrawing(overlay_recorder_->Records(), shown_overlay_))

@@ -117,15 +117,38 @@ int MeasureWindowFrames(std::int64_t tDivUnits, bool recorder, bool& forceWhenFu
     return 20;
 }
 
-bool MeasureTick(MeasureState& state, const MeasureTickInput& input, std::int32_t& counter,
-                 ChannelMeasurement results[2])
+namespace {
+
+// The frame as a tick sees it: both channels' values and every setting the tick reads.
+std::vector<std::int32_t> FrameKey(const MeasureTickInput& input)
+{
+    std::vector<std::int32_t> key;
+    for (const MeasureChannelInput& c : input.channel) {
+        key.push_back(c.calibrationOffset);
+        key.push_back(c.screen != nullptr ? c.available : -1);
+        if (c.screen != nullptr && c.available > 0) key.insert(key.end(), c.screen, c.screen + c.available);
+    }
+    key.push_back(input.validPoints);
+    key.push_back(input.minMax ? 1 : 0);
+    key.push_back(input.recorder ? 1 : 0);
+    key.push_back(static_cast<std::int32_t>(input.tDivUnits >> 32));
+    key.push_back(static_cast<std::int32_t>(input.tDivUnits & 0xFFFFFFFF));
+    key.push_back(input.xOffset);
+    return key;
+}
+
+// The tick proper: `accumulated` tells whether the frame went into the window, `frames` how
+// many the window holds.
+bool MeasureFrame(MeasureState& state, const MeasureTickInput& input, std::int32_t& counter,
+                  ChannelMeasurement results[2], bool& accumulated, int& frames)
 {
     constexpr int kScreenPoints = 300;
+    accumulated = false;
     int valid = input.validPoints;
     if (valid > kScreenPoints || valid < 0)
         valid = 0;
     bool forceWhenFull = false;
-    const int frames = MeasureWindowFrames(input.tDivUnits, input.recorder, forceWhenFull);
+    frames = MeasureWindowFrames(input.tDivUnits, input.recorder, forceWhenFull);
     bool force = input.recorder || (forceWhenFull && valid == kScreenPoints);
     if (counter >= frames || counter < 0)
         counter = 0;
@@ -148,6 +171,7 @@ bool MeasureTick(MeasureState& state, const MeasureTickInput& input, std::int32_
         return false;
 
     ++counter;
+    accumulated = true;
     std::int32_t values[2][kScreenPoints];
     for (int c = 0; c < 2; ++c) {
         ChannelAccumulator& acc = state.channel[c];
@@ -162,4 +186,28 @@ bool MeasureTick(MeasureState& state, const MeasureTickInput& input, std::int32_
     for (int c = 0; c < 2; ++c)
         FinishWindow(state.channel[c], frames, results[c]);
     return true;
+}
+
+}  // namespace
+
+bool MeasureTick(MeasureState& state, const MeasureTickInput& input, std::int32_t& counter,
+                 ChannelMeasurement results[2])
+{
+    std::vector<std::int32_t> key = FrameKey(input);
+    if (key == state.lastFrame) {
+        if (state.settled)
+            return false;
+    } else {
+        state.lastFrame = std::move(key);
+        state.sameFramesMeasured = 0;
+        state.settled = false;
+    }
+    bool accumulated = false;
+    int frames = 0;
+    const bool finished = MeasureFrame(state, input, counter, results, accumulated, frames);
+    if (accumulated)
+        ++state.sameFramesMeasured;
+    if (finished && state.sameFramesMeasured >= frames)
+        state.settled = true;
+    return finished;
 }

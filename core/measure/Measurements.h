@@ -5,6 +5,7 @@
 // data model drives it on every tick through MeasureTick.
 
 #include <cstdint>
+#include <vector>
 
 // Results of one channel, in raw sample units relative to the calibration offset; the period
 // is in screen points.
@@ -70,6 +71,12 @@ struct MeasureState {
     ChannelAccumulator channel[2];
     bool latch = false;
     std::int32_t lastXOffset = 0;
+    // The last frame seen (both channels' values and the settings read with them), how many
+    // times running it was measured, and whether a whole window of it has been: measured again
+    // it would give the same results, so an acquisition that stands still is not measured on.
+    std::vector<std::int32_t> lastFrame;
+    int sameFramesMeasured = 0;
+    bool settled = false;
 };
 
 // One channel's input to a tick.
@@ -91,6 +98,7 @@ struct MeasureTickInput {
 // One tick of the measurement: decides whether this frame is measured, accumulates it into
 // both channels and, when the window of frames is complete, writes the results. `counter` is
 // the frame counter of the window (kept with the results, since a timebase change restarts it).
-// True when new results were written.
+// True when new results were written. A frame that a whole window has already measured on
+// its own (the acquisition stands still) is not measured again until something in it changes.
 bool MeasureTick(MeasureState& state, const MeasureTickInput& input, std::int32_t& counter,
                  ChannelMeasurement results[2]);

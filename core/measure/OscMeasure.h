@@ -5,4 +5,10 @@
 
 #include "core/measure/Measurements.h"
 
+#include <cstdint>
+
 MeasureState& ProcessMeasureState();
+
+// How many times the screen spectrum has been computed in this process (the same input is
+// computed once): for tests and benchmarks that watch an acquisition standing still.
+std::uint64_t ScreenSpectraComputed();

@@ -79,6 +79,8 @@ struct CDC::Impl {
     // The ratio of the DC a memory DC was made compatible with.
     int compatibleRatio = 1;
     std::vector<GdiRecord>* recording = nullptr;
+    // A DC that only writes its calls down: it has no pixels to draw on.
+    bool recordOnly = false;
     // Printer DCs.
     QPagedPaintDevice* printer = nullptr;
     void (*printerAbort)(void*) = nullptr;
@@ -90,7 +92,7 @@ struct CDC::Impl {
     int pagesStarted = 0;
 
     bool HasSurface() const { return external != nullptr || (memory && s.bitmap); }
-    gdi::BitmapData* Bitmap() const { return memory && s.bitmap ? &s.bitmap->bitmap : nullptr; }
+    gdi::BitmapData* Bitmap() const { return memory && s.bitmap && !recordOnly ? &s.bitmap->bitmap : nullptr; }
     // Surface pixels per logical pixel.
     int Ratio() const
     {

@@ -1,9 +1,18 @@
 #include "platform/gdi/RecordingDC.h"
 
+#include "platform/gdi/DCImpl.h"
+
 CRecordingDC::CRecordingDC(int width, int height)
 {
     CreateCompatibleDC(nullptr);
     if (bitmap_.CreateCompatibleBitmap(this, width, height)) SelectObject(&bitmap_);
+    SetRecording(&records_);
+}
+
+CRecordingDC::CRecordingDC(Surface)
+{
+    CreateCompatibleDC(nullptr);
+    d->recordOnly = true;
     SetRecording(&records_);
 }
 

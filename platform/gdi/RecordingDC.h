@@ -37,6 +37,10 @@ class CRecordingDC : public CDC {
 public:
     // Draws on a width x height memory bitmap as well, so measuring calls answer as usual.
     explicit CRecordingDC(int width = 640, int height = 480);
+    // Only writes the calls down (Surface::None): nothing is drawn, so a text costs no layout;
+    // measuring calls still answer from the selected font.
+    enum class Surface { None };
+    explicit CRecordingDC(Surface);
     ~CRecordingDC() override;
 
     const std::vector<GdiRecord>& Records() const { return records_; }

@@ -99,6 +99,8 @@ void CMarkerDialog::DoDataExchange(CDataExchange* dx)
 BOOL CMarkerDialog::OnInitDialog()
 {
     CToolDialog::OnInitDialog();
+    // A new table holds no texts yet.
+    table_inputs_.reset();
     list_.FitToParent();
     list_.DisableSorting();
     list_.SetCheckMode(CReportCtrl::Multiple);

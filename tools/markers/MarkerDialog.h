@@ -24,6 +24,7 @@
 #include <boost/serialization/version.hpp>
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <string>
 
@@ -91,6 +92,8 @@ public:
     void UpdateVerticalMarkerReadouts(const ScreenSnapshot& screen) override;
 
     CReportCtrl& GetList() { return list_; }
+    // How many times the table's texts were built: they are built only when what they show changed.
+    unsigned TableBuilds() const { return table_builds_; }
 
     // Members in their stored order; the window's controls follow them through AttachToChart.
     std::array<double, 2> h_marker_y{};
@@ -159,6 +162,29 @@ private:
     void HideVertical(int m);
     void HideHorizontal(int m);
 
+    // Everything the table's texts are made of: the markers, the radix and what the texts read
+    // of the model. The texts are built again only when one of these changed.
+    struct TableInputs {
+        int radix = 0;
+        std::uint16_t oscCr = 0;
+        std::uint32_t tDiv = 0;
+        std::int32_t xOffset = 0;
+        unsigned stepMillivolts = 0;
+        std::array<double, 2> voltScale{};
+        std::array<std::uint32_t, 2> gainRef{};
+        std::array<std::uint32_t, 2> gainSel{};
+        std::array<std::int8_t, 2> yOffset{};
+        // The logic lines under each vertical marker: [marker][channel][line].
+        std::array<std::array<std::array<std::uint8_t, 8>, 2>, 2> lines{};
+        std::array<double, 2> hMarkerY{};
+        std::array<std::int32_t, 2> hEnabled{};
+        std::array<double, 2> vMarkerX{};
+        std::array<std::array<double, 2>, 2> vMarkerValue{};
+        std::array<std::int32_t, 2> vEnabled{};
+        bool operator==(const TableInputs&) const = default;
+    };
+    TableInputs CurrentTableInputs(const OscData& data, int radix) const;
+
     // Refresh's parts.
     void RefreshVertical(const OscData& data, int radix);
     void RefreshHorizontal(const OscData& data);
@@ -170,6 +196,9 @@ private:
 
     CReportCtrl list_;
     CChartCtrl* chart_ = nullptr;
+    // What the table was last built from (none before the first build of a window).
+    std::optional<TableInputs> table_inputs_;
+    unsigned table_builds_ = 0;
     // Drag bookkeeping, in the order a drag looks for a held marker.
     std::array<bool, 2> h_grabbed_{};
     std::array<bool, 2> v_grabbed_{};

@@ -97,6 +97,33 @@ void CMarkerDialog::SetCell(int row, int column, const std::string& text)
         list_.SetItemText(row, column, text.c_str());
 }
 
+CMarkerDialog::TableInputs CMarkerDialog::CurrentTableInputs(const OscData& data, int radix) const
+{
+    TableInputs in;
+    in.radix = radix;
+    in.oscCr = data.osc_cr;
+    in.tDiv = data.t_div;
+    in.xOffset = data.x_offset;
+    in.stepMillivolts = data.GetStepMillivolts();
+    for (int c = 0; c < 2; ++c)
+    {
+        in.voltScale[c] = data.GetVoltScale(c);
+        in.gainRef[c] = data.gain_ref[c];
+        in.gainSel[c] = data.gain_sel[c];
+        in.yOffset[c] = data.y_offset[c];
+    }
+    for (int m = 0; m < 2; ++m)
+        for (int c = 0; c < 2; ++c)
+            std::copy(std::begin(data.logic_points[c][ReadoutIndex(v_marker_x[m])]),
+                      std::end(data.logic_points[c][ReadoutIndex(v_marker_x[m])]), in.lines[m][c].begin());
+    in.hMarkerY = h_marker_y;
+    in.hEnabled = is_h_marker_enabled;
+    in.vMarkerX = v_marker_x;
+    in.vMarkerValue = v_marker_value;
+    in.vEnabled = is_v_marker_enabled;
+    return in;
+}
+
 void CMarkerDialog::Refresh()
 {
     if (GetSafeHwnd() == nullptr || !IsWindowVisible())
@@ -104,6 +131,13 @@ void CMarkerDialog::Refresh()
     const int radix = BusRadix();
     CSingleLock lock(&DataLock, TRUE);
     const OscData& data = *GetOscData();
+    // While the acquisition stands still and the markers stay put the texts would come out the
+    // same at every tick: they are built only when something they show changed.
+    TableInputs inputs = CurrentTableInputs(data, radix);
+    if (table_inputs_ == inputs)
+        return;
+    table_inputs_ = inputs;
+    ++table_builds_;
     RefreshVertical(data, radix);
     RefreshHorizontal(data);
 }

@@ -17,6 +17,8 @@ struct SpectrumSeries {
     std::vector<double> f;
     std::vector<double> a;
     int points = 0;  // transform length: f and a hold points / 2 + 1 bins
+
+    bool operator==(const SpectrumSeries&) const = default;
 };
 
 // The whole captured buffer of `channel` (0 A, 1 B): a real transform of every sample (or the

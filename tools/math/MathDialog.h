@@ -16,6 +16,7 @@
 #include "tools/fft/CDialogFFT.h"
 #include "tools/fir/FIR.h"
 #include "tools/fir/FIRParams.h"
+#include "tools/math/MathBuffer.h"
 #include "widgets/tooltip/PPToolTip.h"
 
 #include "platform/ui/Controls.h"
@@ -168,6 +169,9 @@ private:
 
     CComboBox* math_vdiv_list_ = nullptr;
     std::unique_ptr<CDialogFFT> fft_;
+    // The screen spectrum the spectrum window shows (none: points 0); the same again is not
+    // drawn again.
+    SpectrumSeries shown_screen_spectrum_;
     std::unique_ptr<FIR> filter_;
     // Kept apart: a filter run started while a spectrum waits must not cancel its restart.
     bool fft_was_stopped_ = false;

@@ -81,6 +81,7 @@ void CMathDialog::ApplyScreenFft()
     }
     if (fft_ != nullptr)
         fft_->closed = false;
+    shown_screen_spectrum_ = {};
     SetTimer(kScreenFftTimer, kPollMs);
     d.mode |= MODE_SPECTRUM;
     if (fft_channel == 0)
@@ -107,9 +108,14 @@ void CMathDialog::ShowScreenSpectrum()
     }
     if (s.points == 0)
         return;
+    // While the acquisition stands still the spectrum stays the same: drawn again at every poll
+    // it would cost a whole chart each time for nothing.
+    if (fft_ != nullptr && fft_->IsWindowVisible() && s == shown_screen_spectrum_)
+        return;
     if (fft_ == nullptr)
         fft_ = std::make_unique<CDialogFFT>(&rect_dlg_fft);
     fft_->UpdateSpectrum(s.points, s.f, s.a);
+    shown_screen_spectrum_ = std::move(s);
 }
 
 // ---- whole-buffer spectrum -----------------------------------------------------------------
@@ -181,6 +187,7 @@ void CMathDialog::ShowBufferSpectrum()
     fft_.reset();
     fft_ = std::make_unique<CDialogFFT>(&rect_dlg_fft);
     fft_->ShowSpectrum(s.f, s.a, s.points);
+    shown_screen_spectrum_ = {};
 }
 
 // ---- filter ----------------------------------------------------------------------------------

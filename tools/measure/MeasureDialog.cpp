@@ -71,7 +71,9 @@ void CMeasureDialog::WriteChannel(const OscData& data, int channel)
     for (int row = 0; row < kRows; ++row)
     {
         const std::string text = kRowTable[row].label + kRowTable[row].value(data, channel);
-        list_.SetItemText(row, channel, text.c_str());
+        // The list repaints on every write: a text it shows already is not written again.
+        if (list_.GetItemText(row, channel) != text)
+            list_.SetItemText(row, channel, text.c_str());
     }
 }
 

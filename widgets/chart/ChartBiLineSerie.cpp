@@ -2,8 +2,50 @@
 
 #include "widgets/chart/ChartCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+
+namespace {
+
+// The most pairs one fill polygon takes. The painter's scan conversion of a polygon costs about
+// the square of the edges that cross one of its rows, and a logic line crosses its rows at
+// every step: a screen of steps filled as one polygon costs milliseconds, in pieces of this
+// many pairs a small fraction of that. Pieces that share a pair meet on its vertical edge, so
+// they fill exactly the pixels the whole polygon fills.
+constexpr unsigned kFillPiecePairs = 32;
+
+// The band's polygon runs along the first values left to right and back along the second:
+// pair j is at upper(j) = polygon[j] and lower(j) = polygon[size - 1 - j].
+struct BandOutline {
+    const std::vector<POINT>& polygon;
+    unsigned Pairs() const { return static_cast<unsigned>(polygon.size() / 2); }
+    const POINT& Upper(unsigned j) const { return polygon[j]; }
+    const POINT& Lower(unsigned j) const { return polygon[polygon.size() - 1 - j]; }
+    bool Thin(unsigned j) const { return Upper(j).x == Lower(j).x && Upper(j).y == Lower(j).y; }
+};
+
+// Fills the band in pieces of kFillPiecePairs pairs, each sharing its last pair with the next,
+// and skips the pieces that enclose nothing (every pair a single pixel point, as a logic line
+// is where it holds still): both edges of such a piece are one path, gone over there and back.
+void FillInPieces(CDC* dc, const BandOutline& band)
+{
+    std::vector<POINT> piece;
+    piece.reserve(2 * (kFillPiecePairs + 1));
+    const unsigned last = band.Pairs() - 1;
+    for (unsigned first = 0; first < last; first += kFillPiecePairs) {
+        const unsigned end = std::min(first + kFillPiecePairs, last);
+        bool encloses = false;
+        for (unsigned j = first; j <= end && !encloses; ++j) encloses = !band.Thin(j);
+        if (!encloses) continue;
+        piece.clear();
+        for (unsigned j = first; j <= end; ++j) piece.push_back(band.Upper(j));
+        for (unsigned j = end + 1; j > first; --j) piece.push_back(band.Lower(j - 1));
+        dc->Polygon(piece.data(), static_cast<int>(piece.size()));
+    }
+}
+
+}  // namespace
 
 CChartBiLineSerie::CChartBiLineSerie(CChartCtrl* parent) : CChartSerie(parent) {}
 
@@ -83,8 +125,19 @@ void CChartBiLineSerie::DrawAll(CDC* dc)
     CRect clip = m_PlottingRect;
     clip.DeflateRect(1, 1);
     dc->IntersectClipRect(&clip);
-    if (m_iBrushStyle == 1) dc->Polyline(polygon.data(), static_cast<int>(polygon.size()));
-    else dc->Polygon(polygon.data(), static_cast<int>(polygon.size()));
+    const int points = static_cast<int>(polygon.size());
+    if (m_iBrushStyle == 1) {
+        dc->Polyline(polygon.data(), points);
+    } else if (oldBrush == nullptr || polygon.size() / 2 <= kFillPiecePairs + 1) {
+        dc->Polygon(polygon.data(), points);
+    } else {
+        // The fill in pieces without their outlines, then the outline of the whole band alone.
+        dc->SelectStockObject(NULL_PEN);
+        FillInPieces(dc, BandOutline{polygon});
+        dc->SelectObject(&pen);
+        dc->SelectStockObject(NULL_BRUSH);
+        dc->Polygon(polygon.data(), points);
+    }
     dc->SelectClipRgn(nullptr);
     dc->SelectObject(oldPen);
     if (oldBrush != nullptr) dc->SelectObject(oldBrush);

@@ -154,6 +154,44 @@ TEST(MeasureTick, TenFramesAreAveragedAtTenMillisecondsPerDivision)
     EXPECT_EQ(k, 1);
 }
 
+// A stopped acquisition leaves the same full frame on the screen: at a fast time base every
+// tick would measure it again. Once a whole window of it has been measured the results cannot
+// change, and the frame is measured on no more; a frame that differs is measured at once.
+TEST(MeasureTick, AStillFrameIsMeasuredOverOneWholeWindowAndThenLeftAlone)
+{
+    MeasureState state;
+    std::int32_t k = 0;
+    ChannelMeasurement results[2];
+    std::vector<std::int32_t> a(600, 0), b(600, 7);
+    // Frames 1..5 of a window, then the acquisition stops on frame 5.
+    for (int frame = 1; frame <= 5; ++frame) {
+        a.assign(600, frame);
+        EXPECT_FALSE(MeasureTick(state, TickInput(a, b, 300, 30), k, results));
+    }
+    // The window (20 frames here) fills up with the still frame and ends: its results come
+    // out, then a whole window of the still frame follows, then nothing more.
+    int windows = 0;
+    int lastWindowTick = 0;
+    for (int tick = 1; tick <= 200; ++tick) {
+        if (MeasureTick(state, TickInput(a, b, 300, 30), k, results)) {
+            ++windows;
+            lastWindowTick = tick;
+        }
+    }
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(lastWindowTick, 35);
+    EXPECT_EQ(results[0].mean, 5);
+    EXPECT_EQ(results[1].mean, 7);
+    // Something that changes what a tick reads is measured again: the values, or a setting.
+    a[10] = 9;
+    EXPECT_FALSE(MeasureTick(state, TickInput(a, b, 300, 30), k, results));
+    EXPECT_EQ(k, 1);
+    MeasureTickInput moved = TickInput(a, b, 300, 30);
+    moved.channel[1].calibrationOffset = 2;
+    EXPECT_FALSE(MeasureTick(state, moved, k, results));
+    EXPECT_EQ(k, 2);
+}
+
 TEST(MeasureTick, FastTimeBasesMeasureEveryFullFrameAndAMoveMeasuresOnce)
 {
     MeasureState state;

@@ -59,6 +59,35 @@ TEST_F(OscMeasure, SpectrumOfTheChosenChannelOnlyWhenAsked)
     EXPECT_EQ(PeakBin(data), 40);
 }
 
+// While the acquisition stands still every tick brings the same screen: its spectrum is
+// computed once and given again, until the screen, the channel or the offset changes.
+TEST_F(OscMeasure, TheSpectrumOfAStillScreenIsComputedOnce)
+{
+    DataV2 data;
+    FillCosine(data, 0, 12, 60);
+    FillCosine(data, 1, 40, 60);
+    data.mode |= MODE_SPECTRUM | MODE_SPECTRUM_A;
+    data.ProcessFrame();
+    const std::uint64_t first = ScreenSpectraComputed();
+    for (int tick = 0; tick < 5; ++tick) {
+        data.spectrum_length = 0;
+        data.spectrum[12] = 0;
+        data.ProcessFrame();
+    }
+    EXPECT_EQ(ScreenSpectraComputed(), first);
+    EXPECT_EQ(data.spectrum_length, 300);
+    EXPECT_EQ(PeakBin(data), 12);
+
+    FillCosine(data, 0, 20, 60);
+    data.ProcessFrame();
+    EXPECT_EQ(ScreenSpectraComputed(), first + 1);
+    EXPECT_EQ(PeakBin(data), 20);
+    data.mode &= ~MODE_SPECTRUM_A;
+    data.ProcessFrame();
+    EXPECT_EQ(ScreenSpectraComputed(), first + 2);
+    EXPECT_EQ(PeakBin(data), 40);
+}
+
 TEST_F(OscMeasure, MinMaxSpectrumUsesPairMidpointsMinusTheCalibrationOffset)
 {
     DataV5 data;

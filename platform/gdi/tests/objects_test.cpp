@@ -286,6 +286,30 @@ TEST(RecordingDC, CapturesWhatADrawingRoutineIssues)
     EXPECT_TRUE(dc.Records()[1].rect.IsRectEmpty());
 }
 
+// A recorder without a surface writes down the same calls and measures the same, and draws
+// nothing, not even on the one-pixel bitmap every memory DC starts with (which all share).
+TEST(RecordingDC, WithoutSurfaceRecordsTheSameAndDrawsNothing)
+{
+    CRecordingDC drawn(100, 60);
+    CRecordingDC recorded(CRecordingDC::Surface::None);
+    for (CRecordingDC* dc : {&drawn, &recorded}) {
+        DrawCaptionBox(dc, CRect(0, 0, 90, 50), "Канал А");
+        dc->FillSolidRect(0, 0, 10, 10, kWhite);
+    }
+    ASSERT_EQ(recorded.Records().size(), drawn.Records().size());
+    for (std::size_t i = 0; i < drawn.Records().size(); ++i) {
+        EXPECT_EQ(recorded.Records()[i].op, drawn.Records()[i].op) << i;
+        EXPECT_EQ(recorded.Records()[i].points, drawn.Records()[i].points) << i;
+        EXPECT_EQ(recorded.Records()[i].rect, drawn.Records()[i].rect) << i;
+        EXPECT_EQ(recorded.Records()[i].text, drawn.Records()[i].text) << i;
+    }
+    EXPECT_EQ(recorded.GetTextExtent("Канал А"), drawn.GetTextExtent("Канал А"));
+    EXPECT_EQ(drawn.GetPixel(5, 5), kWhite);
+    CDC plain;
+    plain.CreateCompatibleDC(nullptr);
+    EXPECT_EQ(plain.GetPixel(0, 0), RGB(0, 0, 0));
+}
+
 TEST(Geometry, RectHelpers)
 {
     CRect r(10, 20, 30, 60);

@@ -351,6 +351,54 @@ TEST_F(MarkerWindowTest, MarkersThatStayPutRedrawNothing)
     });
 }
 
+// While the acquisition stands still and the markers stay put, the ticks build no texts; a
+// level under a marker, a setting the texts read or a marker that moves builds them once.
+TEST_F(MarkerWindowTest, ATableOfUnchangedReadoutsIsNotBuiltAgain)
+{
+    RunWindow([](CVelkaroDlg& d) {
+        d.KillTimer(CVelkaroDlg::kTickTimerId);
+        CMarkerDialog& w = Window(d);
+        WithData([](OscData& data) {
+            PlainScale(data);
+            data.valid_points = SCREEN_POINTS;
+            for (int x = 0; x < SCREEN_POINTS; ++x)
+                data.screen_points[0][x] = data.screen_points[1][x] = x % 40 - 20;
+        });
+        ClickBox(w, Row::ROW_V_BOTH);
+        ClickBox(w, Row::ROW_H_BOTH);
+        w.v_marker_x = {40, 120};
+        w.h_marker_y = {20, -10};
+        // A tick reads the levels under the markers after the table: the next one shows them.
+        Tick(d);
+        Tick(d);
+        const unsigned builds = w.TableBuilds();
+        const std::string level = Cell(w, Row::ROW_V0, 3);
+        ASSERT_FALSE(level.empty());
+        for (int i = 0; i < 5; ++i)
+            Tick(d);
+        EXPECT_EQ(w.TableBuilds(), builds);
+        EXPECT_EQ(Cell(w, Row::ROW_V0, 3), level);
+
+        WithData([](OscData& data) { data.screen_points[0][40] += 10; });
+        Tick(d);
+        Tick(d);
+        EXPECT_EQ(w.TableBuilds(), builds + 1);
+        EXPECT_NE(Cell(w, Row::ROW_V0, 3), level);
+        Tick(d);
+        EXPECT_EQ(w.TableBuilds(), builds + 1);
+
+        const std::string time = Cell(w, Row::ROW_V0, 1);
+        WithData([](OscData& data) { ++data.t_div; });
+        Tick(d);
+        EXPECT_EQ(w.TableBuilds(), builds + 2);
+        EXPECT_NE(Cell(w, Row::ROW_V0, 1), time);
+
+        w.h_marker_y[0] = 30;
+        Tick(d);
+        EXPECT_EQ(w.TableBuilds(), builds + 3);
+    });
+}
+
 // The marker colour names the row in its first cell; the read-outs beside it keep the window's
 // own background, or the channel colours of their text would be lost on it.
 TEST_F(MarkerWindowTest, MarkerColourFillsTheFirstCellOnly)

@@ -3,6 +3,7 @@
 
 #include "support/MathWindowFixture.h"
 
+#include "core/measure/OscMeasure.h"
 #include "tools/math/MathBuffer.h"
 #include "widgets/chart/ChartLineSerie.h"
 
@@ -238,6 +239,44 @@ TEST_F(MathWindowTest, ScreenSpectrumFollowsTheModelUntilTheUserClosesIt)
         EXPECT_EQ(w.GetSpectrumWindow()->GetSerie()->GetPointsCount(), 100u);
         Click(w, CMathDialog::IDC_SCREEN_FFT);
         EXPECT_FALSE(w.GetSpectrumWindow()->IsWindowVisible());
+    });
+}
+
+// The acquisition stands still: the polls of "БПФ экрана" find the spectrum the window shows
+// and leave its chart alone; a screen that changes is drawn at the next poll.
+TEST_F(MathWindowTest, ScreenSpectrumOfAStillScreenIsDrawnOnce)
+{
+    RunMath(2, 0, false, [&](CVelkaroDlg& d, CMathDialog& w) {
+        auto fill = [](int bin) {
+            WithData([bin](OscData& data) {
+                for (int i = 0; i < SCREEN_VALUES; ++i)
+                    data.screen_points[0][i] = static_cast<int>(std::lround(60 * std::cos(2 * M_PI * bin * i / 300.0)));
+            });
+        };
+        fill(12);
+        uitest::SelectComboItem(w.GetDlgItem(CMathDialog::IDC_FFT_CHANNEL), 0);
+        Click(w, CMathDialog::IDC_SCREEN_FFT);
+        Tick(d);
+        ASSERT_TRUE(uitest::FireTimer(&w, CMathDialog::kScreenFftTimer));
+        CDialogFFT* fft = w.GetSpectrumWindow();
+        ASSERT_NE(fft, nullptr);
+        ASSERT_TRUE(fft->IsWindowVisible());
+        int redraws = 0;
+        fft->GetChart().SetPostDrawFunctor(CChartCtrl::PostDrawFunctor([&](CDC&, CWnd*) { ++redraws; }));
+        const std::uint64_t computed = ScreenSpectraComputed();
+        for (int poll = 0; poll < 5; ++poll) {
+            Tick(d);
+            ASSERT_TRUE(uitest::FireTimer(&w, CMathDialog::kScreenFftTimer));
+        }
+        EXPECT_EQ(redraws, 0);
+        EXPECT_EQ(ScreenSpectraComputed(), computed);
+
+        fill(30);
+        Tick(d);
+        ASSERT_TRUE(uitest::FireTimer(&w, CMathDialog::kScreenFftTimer));
+        EXPECT_EQ(redraws, 1);
+        EXPECT_EQ(ScreenSpectraComputed(), computed + 1);
+        fft->GetChart().SetPostDrawFunctor(CChartCtrl::PostDrawFunctor());
     });
 }
 

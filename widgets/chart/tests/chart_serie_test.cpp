@@ -2,6 +2,8 @@
 
 #include "support/ChartHost.h"
 
+#include "platform/gdi/GdiConstants.h"
+#include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/RecordingDC.h"
 #include "widgets/chart/ChartAxis.h"
 #include "widgets/chart/ChartBiLineSerie.h"
@@ -11,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -37,6 +41,41 @@ struct SerieOnChart {
 };
 
 std::vector<CPoint> Xy(std::initializer_list<CPoint> points) { return std::vector<CPoint>(points); }
+
+// A logic line as the main window gives it to a band series over 300 screen points: each point
+// low (0), changing (1, a filled band) or high (2), its steps drawn as two pairs close together.
+void FillLogicLine(CChartBiLineSerie& s, const std::vector<int>& values, double row)
+{
+    auto pair = [&](double x, int v) {
+        if (v == 1) s.AddPointPair(x, row, row + 8);
+        else s.AddPointPair(x, row + 4 * v, row + 4 * v);
+    };
+    pair(0.01, values[0]);
+    for (std::size_t x = 1; x < values.size(); ++x) {
+        if (values[x] == values[x - 1]) continue;
+        pair(static_cast<double>(x) - 0.5, values[x - 1]);
+        pair(static_cast<double>(x) - 0.5 + 0.01, values[x]);
+    }
+    pair(static_cast<double>(values.size()) - 1, values.back());
+}
+
+// The pixels `draw` leaves on a white surface of 600 x 400 logical pixels at `ratio` device
+// pixels to each.
+std::vector<std::uint32_t> PixelsOf(int ratio, const std::function<void(CDC&)>& draw)
+{
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateScaledDIBSection(600, 400, ratio, &bits);
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = dc.SelectObject(static_cast<HGDIOBJ>(bitmap));
+    dc.FillSolidRect(0, 0, 600, 400, RGB(255, 255, 255));
+    draw(dc);
+    const auto* words = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(words, words + static_cast<std::size_t>(600 * ratio) * (400 * ratio));
+    dc.SelectObject(old);
+    DeleteObject(bitmap);
+    return pixels;
+}
 
 }  // namespace
 
@@ -311,4 +350,110 @@ TEST(ChartBiLineSerie, BrushStylesAndTheBandPolygon)
     c.serie->DrawLegendSymbol(&c.dc, CRect(0, 0, 16, 16));
     ASSERT_EQ(c.dc.RecordsOf("FillRect").size(), 1u);
     EXPECT_EQ(c.dc.RecordsOf("FillRect")[0].brushColor, c.serie->GetColor());
+}
+
+// A logic line crosses its rows at every step: the band is filled in pieces, each a small
+// polygon without outline (the painter's scan conversion of one polygon costs the square of the
+// edges on a row), the stretches where the line holds still are not filled at all, and the
+// outline of the whole band is drawn once, after the fill, as before.
+TEST(ChartBiLineSerie, ALongBandIsFilledInSmallPiecesAndOutlinedWhole)
+{
+    ChartHost h;
+    h.Bottom(0, 299);
+    h.Left(0, 100);
+    auto* serie = new CChartBiLineSerie(&h.chart);
+    h.chart.AddSerie(serie);
+    serie->SetIncremental(false);
+    serie->SetBrushStyle(0);
+    serie->SetBrushColor(RGB(200, 0, 0));
+    serie->SetColor(RGB(255, 0, 0));
+    // Low and high by turns, with two stretches of a changing line.
+    std::vector<int> values(300);
+    for (int x = 0; x < 300; ++x) values[x] = (x / 2) % 2 == 0 ? 0 : 2;
+    for (int x = 100; x < 110; ++x) values[x] = 1;
+    for (int x = 250; x < 252; ++x) values[x] = 1;
+    FillLogicLine(*serie, values, 40);
+    h.chart.Redraw();
+
+    CRecordingDC dc{600, 400};
+    serie->DrawAll(&dc);
+    const auto polygons = dc.RecordsOf("Polygon");
+    ASSERT_GE(polygons.size(), 2u);
+    const GdiRecord& outline = polygons.back();
+    EXPECT_EQ(outline.points.size(), serie->GetPointsCount());
+    EXPECT_EQ(outline.brushStyle, static_cast<UINT>(BS_NULL));
+    EXPECT_EQ(outline.penColor, RGB(255, 0, 0));
+    std::size_t filled = 0;
+    for (std::size_t i = 0; i + 1 < polygons.size(); ++i) {
+        EXPECT_EQ(polygons[i].penStyle, PS_NULL) << i;
+        EXPECT_EQ(polygons[i].brushColor, RGB(200, 0, 0)) << i;
+        EXPECT_LE(polygons[i].points.size(), 66u) << i;
+        filled += polygons[i].points.size();
+    }
+    // Only the pieces around the two changing stretches.
+    EXPECT_LE(filled, 4 * 66u);
+}
+
+// The pieces fill exactly the pixels the whole band filled as one polygon, at one device pixel
+// to a logical one and at two, for lines that step at every point, hold still, and change.
+TEST(ChartBiLineSerie, TheFillInPiecesPaintsWhatTheWholePolygonPainted)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % 3;
+    };
+    std::vector<std::vector<int>> lines;
+    std::vector<int> values(300);
+    for (int x = 0; x < 300; ++x) values[x] = x % 2 == 0 ? 0 : 2;
+    lines.push_back(values);
+    for (int x = 0; x < 300; ++x) values[x] = x % 3 == 0 ? 1 : (x % 3 == 1 ? 0 : 2);
+    lines.push_back(values);
+    for (int k = 0; k < 3; ++k) {
+        for (int& v : values) v = static_cast<int>(next());
+        lines.push_back(values);
+    }
+    for (int x = 0; x < 300; ++x) values[x] = (x / 7) % 4 == 3 ? 1 : ((x / 5) % 2) * 2;
+    lines.push_back(values);
+
+    for (const int ratio : {1, 2}) {
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            // The band clear of the plot's edges: the clip is the series' own business.
+            ChartHost h;
+            h.Bottom(-10, 310);
+            h.Left(0, 100);
+            auto* serie = new CChartBiLineSerie(&h.chart);
+            h.chart.AddSerie(serie);
+            serie->SetIncremental(false);
+            serie->SetBrushStyle(0);
+            serie->SetBrushColor(RGB(0, 0, 200));
+            serie->SetColor(RGB(0, 0, 255));
+            FillLogicLine(*serie, lines[l], 30);
+            h.chart.Redraw();
+            const auto pieces = PixelsOf(ratio, [&](CDC& dc) { serie->DrawAll(&dc); });
+            const auto whole = PixelsOf(ratio, [&](CDC& dc) {
+                std::vector<CPoint> upper, lower;
+                for (unsigned i = 0; i + 1 < serie->GetPointsCount(); i += 2) {
+                    const SeriePoint a = serie->GetPoint(i);
+                    const SeriePoint b = serie->GetPoint(i + 1);
+                    upper.emplace_back(h.chart.GetBottomAxis()->ValueToScreen(a.X), h.chart.GetLeftAxis()->ValueToScreen(a.Y));
+                    lower.emplace_back(h.chart.GetBottomAxis()->ValueToScreen(b.X), h.chart.GetLeftAxis()->ValueToScreen(b.Y));
+                }
+                upper.insert(upper.end(), lower.rbegin(), lower.rend());
+                CPen pen(PS_SOLID, 1, RGB(0, 0, 255));
+                CBrush brush;
+                brush.CreateSolidBrush(RGB(0, 0, 200));
+                dc.SelectObject(&pen);
+                dc.SelectObject(&brush);
+                CRect clip = h.chart.GetPlottingRect();
+                clip.DeflateRect(1, 1);
+                dc.IntersectClipRect(&clip);
+                dc.Polygon(upper.data(), static_cast<int>(upper.size()));
+            });
+            ASSERT_EQ(pieces.size(), whole.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < pieces.size(); ++i) differing += pieces[i] != whole[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0u) << "line " << l << " at ratio " << ratio;
+        }
+    }
 }
