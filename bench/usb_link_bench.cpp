@@ -14,6 +14,7 @@
 #include "core/transport/BulkUSB.h"
 #include "core/transport/WinUSB.h"
 #include "platform/testing/usbmock/UsbfsTestbed.h"
+#include "sim/FreeRunningCapture.h"
 #include "sim/VirtualInstrument.h"
 
 #include <benchmark/benchmark.h>
@@ -54,21 +55,6 @@ private:
     bool askChannel_ = false;
 };
 
-void StartCapture(VirtualInstrument& device)
-{
-    PacketDataStructure<PACKET_DATA_START_CYCLONE> start{};
-    start.data_id = PACKET_DATA_START_CYCLONE;
-    start.osc_cr = 1;
-    start.samples = 100000;
-    start.samples_parts = 1;
-    std::uint8_t frame[FRAME_MAX_SENT_SIZE] = {};
-    SetFrameLength(frame, sizeof start);
-    std::memcpy(frame + 3, &start, sizeof start);
-    FinishFrame(frame);
-    device.Receive(frame, sizeof start + FRAME_OVERHEAD);
-    device.Disconnect();
-}
-
 MockUsbFunction FunctionOf(VirtualInstrument& device)
 {
     return MockUsbFunction{[&device](const std::uint8_t* data, std::size_t size) { device.Receive(data, size); },
@@ -89,8 +75,8 @@ struct Bed {
         bulk = &testbed.Add(MockUsbDeviceSpec{0x1209, 0x7A01, kBulkName, "", false, 2}, FunctionOf(bulkInstrument));
         winUsb = &testbed.Add(MockUsbDeviceSpec{0x1209, 0x7A02, kWinUsbName, "VK-0042", true, 3},
                               FunctionOf(winUsbInstrument));
-        StartCapture(bulkInstrument);
-        StartCapture(winUsbInstrument);
+        StartFreeRunningCapture(bulkInstrument);
+        StartFreeRunningCapture(winUsbInstrument);
     }
 };
 

@@ -92,6 +92,25 @@ protected:
         data.y_offset[0] = data.y_offset[1] = 0;
         data.x_offset = 0;
     }
+
+    // The window of markers over a sawtooth on both traces, ticked only by the test, with both
+    // vertical markers at 40 and 120 and both horizontal ones at 20 and -10.
+    static CMarkerDialog& MarkersOverASawtooth(CVelkaroDlg& d)
+    {
+        d.KillTimer(CVelkaroDlg::kTickTimerId);
+        CMarkerDialog& w = Window(d);
+        WithData([](OscData& data) {
+            PlainScale(data);
+            data.valid_points = SCREEN_POINTS;
+            for (int x = 0; x < SCREEN_POINTS; ++x)
+                data.screen_points[0][x] = data.screen_points[1][x] = x % 40 - 20;
+        });
+        ClickBox(w, CMarkerDialog::Row::ROW_V_BOTH);
+        ClickBox(w, CMarkerDialog::Row::ROW_H_BOTH);
+        w.v_marker_x = {40, 120};
+        w.h_marker_y = {20, -10};
+        return w;
+    }
 };
 
 using Row = CMarkerDialog::Row;
@@ -322,18 +341,7 @@ TEST_F(MarkerWindowTest, LevelsUnderTheMarkersAndLogicChannels)
 TEST_F(MarkerWindowTest, MarkersThatStayPutRedrawNothing)
 {
     RunWindow([](CVelkaroDlg& d) {
-        d.KillTimer(CVelkaroDlg::kTickTimerId);
-        CMarkerDialog& w = Window(d);
-        WithData([](OscData& data) {
-            PlainScale(data);
-            data.valid_points = SCREEN_POINTS;
-            for (int x = 0; x < SCREEN_POINTS; ++x)
-                data.screen_points[0][x] = data.screen_points[1][x] = x % 40 - 20;
-        });
-        ClickBox(w, Row::ROW_V_BOTH);
-        ClickBox(w, Row::ROW_H_BOTH);
-        w.v_marker_x = {40, 120};
-        w.h_marker_y = {20, -10};
+        CMarkerDialog& w = MarkersOverASawtooth(d);
         PaintCounter paints(uitest::WidgetOf(&d.GetChart()));
         Tick(d);
         ASSERT_EQ(w.v_marker_points[0]->GetPointsCount(), 2u);
@@ -356,18 +364,7 @@ TEST_F(MarkerWindowTest, MarkersThatStayPutRedrawNothing)
 TEST_F(MarkerWindowTest, ATableOfUnchangedReadoutsIsNotBuiltAgain)
 {
     RunWindow([](CVelkaroDlg& d) {
-        d.KillTimer(CVelkaroDlg::kTickTimerId);
-        CMarkerDialog& w = Window(d);
-        WithData([](OscData& data) {
-            PlainScale(data);
-            data.valid_points = SCREEN_POINTS;
-            for (int x = 0; x < SCREEN_POINTS; ++x)
-                data.screen_points[0][x] = data.screen_points[1][x] = x % 40 - 20;
-        });
-        ClickBox(w, Row::ROW_V_BOTH);
-        ClickBox(w, Row::ROW_H_BOTH);
-        w.v_marker_x = {40, 120};
-        w.h_marker_y = {20, -10};
+        CMarkerDialog& w = MarkersOverASawtooth(d);
         // A tick reads the levels under the markers after the table: the next one shows them.
         Tick(d);
         Tick(d);

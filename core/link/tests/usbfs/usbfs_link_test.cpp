@@ -12,6 +12,7 @@
 #include "core/transport/WinUSB.h"
 #include "platform/testing/usbmock/UsbfsTestbed.h"
 #include "platform/usb/UsbBackend.h"
+#include "sim/FreeRunningCapture.h"
 #include "sim/VirtualInstrument.h"
 
 #include <gtest/gtest.h>
@@ -124,24 +125,8 @@ struct Bed {
                             bulkInstrument.Function());
         winUsb = &testbed.Add(MockUsbDeviceSpec{kVendor, kWinUsbProduct, kWinUsbName, kWinUsbSerial, true, kWinUsbPort},
                               winUsbInstrument.Function());
-        StartCapture(*bulkInstrument.device);
-        StartCapture(*winUsbInstrument.device);
-    }
-
-    // A running capture, so that every channel frame carries all the samples it can.
-    static void StartCapture(VirtualInstrument& device)
-    {
-        PacketDataStructure<PACKET_DATA_START_CYCLONE> start{};
-        start.data_id = PACKET_DATA_START_CYCLONE;
-        start.osc_cr = 1;
-        start.samples = 100000;
-        start.samples_parts = 1;
-        std::uint8_t frame[FRAME_MAX_SENT_SIZE] = {};
-        SetFrameLength(frame, sizeof start);
-        std::memcpy(frame + 3, &start, sizeof start);
-        FinishFrame(frame);
-        device.Receive(frame, sizeof start + FRAME_OVERHEAD);
-        device.Disconnect(); // its acknowledgement is not the host's business
+        StartFreeRunningCapture(*bulkInstrument.device);
+        StartFreeRunningCapture(*winUsbInstrument.device);
     }
 };
 
