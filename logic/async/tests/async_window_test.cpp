@@ -36,6 +36,16 @@ protected:
 
     static bool Enabled(CWnd& page, int id) { return page.GetDlgItem(id)->IsWindowEnabled() != FALSE; }
 
+    // The window shown as its button shows it, the keyboard at "Закрыть", where a user who
+    // came to it by keyboard starts.
+    static void ShowWithCloseFocused(CAsyncAnalyzer& a)
+    {
+        a.ShowWindow(SW_SHOW);
+        a.OnShowTool(true);
+        a.GetDlgItem(IDCANCEL)->SetFocus();
+        uitest::ProcessEvents();
+    }
+
     // A stopped, fully read capture: B0 carries "OK" at 10 samples per bit, `gap` samples
     // apart, B2 "!" at 20.
     static void PutCapture(bool logicB = true, int gap = 0)
@@ -190,10 +200,7 @@ TEST_F(AsyncWindowTest, TheKeyboardReachesEveryPage)
 {
     RunWindow([&](CVelkaroDlg&) {
         CAsyncAnalyzer a;
-        a.ShowWindow(SW_SHOW);
-        a.OnShowTool(true);
-        a.GetDlgItem(IDCANCEL)->SetFocus();
-        uitest::ProcessEvents();
+        ShowWithCloseFocused(a);
         for (int tab = 0; tab < 30 && CWnd::GetFocus() != &a.Tabs(); ++tab)
             uitest::KeyToActiveWindow(VK_TAB);
         ASSERT_EQ(CWnd::GetFocus(), &a.Tabs()) << "Tab never reached the strip";
@@ -215,10 +222,7 @@ TEST_F(AsyncWindowTest, TabWalksTheShownPageBetweenTheStripAndTheButtons)
 {
     RunWindow([&](CVelkaroDlg&) {
         CAsyncAnalyzer a;
-        a.ShowWindow(SW_SHOW);
-        a.OnShowTool(true);
-        a.GetDlgItem(IDCANCEL)->SetFocus();
-        uitest::ProcessEvents();
+        ShowWithCloseFocused(a);
         // "strip", a button's id, or "<page>:<id>" for a page's control.
         const auto walk = [&](int count, int modifiers) {
             std::vector<std::string> seen;
