@@ -17,6 +17,17 @@ CallQueue::Result CallQueue::InvokeAndWait(std::function<void()> call)
     const int id = static_cast<int>(nextId_++);
     queue_.push_back(QueuedCall{std::move(call), id});
 
+    // Counted while inside; leaving (by any return) is announced with the lock still held.
+    ++producersInside_;
+    struct Leave {
+        CallQueue& queue;
+        ~Leave()
+        {
+            --queue.producersInside_;
+            queue.producerLeft_.notify_all();
+        }
+    } leave{*this};
+
     const auto finished = [&] {
         return std::any_of(finished_.begin(), finished_.end(), [id](const auto& f) { return f.first == id; });
     };
@@ -33,6 +44,14 @@ CallQueue::Result CallQueue::InvokeAndWait(std::function<void()> call)
     queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [id](const QueuedCall& q) { return q.id == id; }),
                  queue_.end());
     return Result::Withdrawn;
+}
+
+CallQueue::~CallQueue()
+{
+    std::unique_lock<std::recursive_mutex> lock(lock_);
+    shutDown_ = true;
+    released_.notify_all();
+    producerLeft_.wait(lock, [this] { return producersInside_ == 0; });
 }
 
 bool CallQueue::IsCallQueued(int id) const

@@ -31,6 +31,9 @@ public:
     };
 
     CallQueue() = default;
+    // Shuts the queue down and returns once every producer has left InvokeAndWait, so that a
+    // worker released by the close never touches a queue that is gone.
+    ~CallQueue();
     CallQueue(const CallQueue&) = delete;
     CallQueue& operator=(const CallQueue&) = delete;
 
@@ -61,8 +64,11 @@ private:
     std::vector<std::pair<int, Result>> finished_;
     unsigned nextId_ = 0;
     bool shutDown_ = false;
+    // Producers inside InvokeAndWait; the destructor waits for them to leave.
+    int producersInside_ = 0;
     std::string lastError_;
     // Recursive so that a callable may ask IsCallQueued while its run holds the lock.
     mutable std::recursive_mutex lock_;
     std::condition_variable_any released_;
+    std::condition_variable_any producerLeft_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -89,6 +90,42 @@ TEST(CallQueue, ShutdownReleasesAWaitingProducerAndWithdrawsItsCall)
     // Later posts are refused at once instead of waiting for a consumer that is gone.
     EXPECT_EQ(queue.InvokeAndWait([&] { ran = true; }), CallQueue::Result::Refused);
     EXPECT_FALSE(ran);
+}
+
+TEST(CallQueue, DestroyingTheQueueReleasesItsProducersAndWaitsForThemToLeave)
+{
+    // The window that owns the queue may go while a worker still waits in it, or has been
+    // released but not yet woken: the worker must be out before the queue's memory is freed.
+    // A queue that does not wait loses this race most rounds, and AddressSanitizer reports the
+    // freed memory the worker touches.
+    for (int round = 0; round < 20; ++round) {
+        auto queue = std::make_unique<CallQueue>();
+        std::atomic<int> returned{0};
+        CallQueue::Result results[2] = {CallQueue::Result::Ran, CallQueue::Result::Ran};
+        std::vector<std::thread> producers;
+        for (int i = 0; i < 2; ++i) {
+            producers.emplace_back([&, i] {
+                results[i] = queue->InvokeAndWait([] { ADD_FAILURE() << "ran after the queue went"; });
+                ++returned;
+            });
+            WaitUntilQueued(*queue, i);
+        }
+
+        queue.reset();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (returned < 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        const bool released = returned == 2;
+        for (auto& producer : producers) {
+            if (released)
+                producer.join();
+            else
+                producer.detach();  // stuck on freed memory; joining would hang the suite
+        }
+        ASSERT_TRUE(released) << "round " << round << ": destroying the queue left a producer waiting";
+        EXPECT_EQ(results[0], CallQueue::Result::Withdrawn);
+        EXPECT_EQ(results[1], CallQueue::Result::Withdrawn);
+    }
 }
 
 TEST(CallQueue, ThrowingCallableReleasesItsProducerAndTheOthersStillRun)
