@@ -239,7 +239,7 @@ public:
     bool programmatic_ = false;
 
 private:
-    // A press on another tab, and the arrows on the focused strip, ask the parent first.
+    // A left press on another tab, and the arrows on the focused strip, ask the parent first.
     class UserFilter : public QObject {
     public:
         explicit UserFilter(HWND h) : h_(h) {}
@@ -249,11 +249,14 @@ private:
             if (rec == nullptr) return false;
             auto* self = static_cast<TabBehaviour*>(rec->behaviour.get());
             if (e->type() == QEvent::MouseButtonPress) {
-                const int index = self->bar_->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint());
+                // Only the left button chooses a tab; the strip's own press is not let change it
+                // unasked.
+                const auto* press = static_cast<QMouseEvent*>(e);
+                if (press->button() != Qt::LeftButton) return false;
+                const int index = self->bar_->tabAt(press->position().toPoint());
                 if (index < 0 || index == self->bar_->currentIndex()) return false;
-                NMHDR nm;
-                nm.code = TCN_SELCHANGING;
-                return NotifyParent(*rec, nm) != 0;
+                self->UserSelect(*rec, index);
+                return true;
             }
             if (e->type() != QEvent::KeyPress) return false;
             const auto* key = static_cast<QKeyEvent*>(e);

@@ -155,6 +155,15 @@ TEST_F(TabsTest, OnlyTheCurrentPageShowsAndCodeSwitchesWithoutHooks)
     EXPECT_EQ(tabs.log, (std::vector<std::string>{"deactivate 2 12", "activate 1 11"}));
     ClickTab(1);
     EXPECT_EQ(tabs.log.size(), 2u) << "a click on the current tab changes nothing";
+
+    // Only the left button changes the tab: another button leaves the page shown, unasked.
+    CRect item;
+    ASSERT_TRUE(tabs.GetItemRect(2, &item));
+    uitest::RightClickAt(&tabs, item.CenterPoint());
+    uitest::MiddleClickAt(&tabs, item.CenterPoint());
+    EXPECT_EQ(tabs.GetCurSel(), 1);
+    EXPECT_EQ(Shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(tabs.log.size(), 2u) << "a right or middle click asked to leave the tab";
 }
 
 TEST_F(TabsTest, SwitchingBackRestoresTheFocus)
