@@ -55,7 +55,6 @@ struct Urb {
     int filled = 0;
     bool done = false;
     std::uint64_t doneOrder = 0;
-    int nextAddress = kFirstAddress; // addresses are not used again, as a hub does not at once
 
     usbdevfs_urb& Fields() { return *reinterpret_cast<usbdevfs_urb*>(urb->data); }
     std::uint8_t* Data() { return buffer != nullptr ? buffer->data : nullptr; }
@@ -519,7 +518,6 @@ void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient*, gpointer data)
     std::lock_guard<std::mutex> lock(g_impl.load()->mutex);
     node->device->Opened();
 }
-
 
 } // namespace
 

@@ -10,10 +10,8 @@
 #include "core/transport/BulkUSB.h"
 #include "core/transport/MessageBoxHook.h"
 #include "core/transport/WinUSB.h"
-#include "platform/testing/usbmock/UsbfsTestbed.h"
+#include "core/transport/testing/UsbInstrumentBed.h"
 #include "platform/usb/UsbBackend.h"
-#include "sim/FreeRunningCapture.h"
-#include "sim/VirtualInstrument.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +30,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using namespace std::chrono_literals;
 
-constexpr std::uint16_t kVendor = 0x1209;
-constexpr std::uint16_t kBulkProduct = 0x7A01;
-constexpr std::uint16_t kWinUsbProduct = 0x7A02;
-constexpr char kBulkName[] = "Velkaro bulk pipes";
-constexpr char kWinUsbName[] = "Velkaro WinUSB";
-constexpr char kWinUsbSerial[] = "VK-0042";
-constexpr int kBulkPort = 2;
-constexpr int kWinUsbPort = 3;
+using Kind = UsbTransportKind;
+
 constexpr std::size_t kExchanges = 200;
 // Every sample a channel frame can carry: 2048-byte frames.
 constexpr std::uint32_t kSamplesPerFrame = sizeof(PacketDataStructure<PACKET_DATA_CH>::ch_data);
@@ -86,47 +78,20 @@ private:
     std::condition_variable cv_;
 };
 
-// The instrument behind one device, with every frame it sent in order.
-struct Instrument {
-    std::shared_ptr<VirtualInstrument> device = std::make_shared<VirtualInstrument>(SystemClock());
+// The two instruments on the bus, with every frame each sent, in order.
+struct Bed {
     std::mutex mutex;
-    std::vector<Bytes> sent;
+    std::vector<Bytes> sent[2];
+    UsbInstrumentBed instruments{[this](Kind kind, const std::vector<Bytes>& answers) {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto& to = sent[kind == Kind::Bulk ? 0 : 1];
+        to.insert(to.end(), answers.begin(), answers.end());
+    }};
 
-    MockUsbFunction Function()
-    {
-        return MockUsbFunction{[this](const std::uint8_t* data, std::size_t size) { device->Receive(data, size); },
-                               [this] {
-                                   auto answers = device->TakeOutput();
-                                   std::lock_guard<std::mutex> lock(mutex);
-                                   sent.insert(sent.end(), answers.begin(), answers.end());
-                                   return answers;
-                               }};
-    }
-    std::vector<Bytes> Sent()
+    std::vector<Bytes> Sent(Kind kind)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return sent;
-    }
-};
-
-// The testbed and its two devices, made once, before anything starts libusb, and kept for the
-// program's life as libusb's own context is.
-struct Bed {
-    UsbfsTestbed testbed;
-    Instrument bulkInstrument;
-    Instrument winUsbInstrument;
-    MockUsbDevice* bulk = nullptr;
-    MockUsbDevice* winUsb = nullptr;
-
-    Bed()
-    {
-        setenv("VELKARO_USB_DEVICES", "1209:7a01", 1);
-        bulk = &testbed.Add(MockUsbDeviceSpec{kVendor, kBulkProduct, kBulkName, "", false, kBulkPort},
-                            bulkInstrument.Function());
-        winUsb = &testbed.Add(MockUsbDeviceSpec{kVendor, kWinUsbProduct, kWinUsbName, kWinUsbSerial, true, kWinUsbPort},
-                              winUsbInstrument.Function());
-        StartFreeRunningCapture(*bulkInstrument.device);
-        StartFreeRunningCapture(*winUsbInstrument.device);
+        return sent[kind == Kind::Bulk ? 0 : 1];
     }
 };
 
@@ -182,21 +147,11 @@ public:
 
     std::size_t ChannelFrames()
     {
-        return monitor.Read([&] {
-            std::size_t n = 0;
-            for (const auto& frame : received)
-                n += TypeOf(frame) == PACKET_DATA_CH ? 1 : 0;
-            return n;
-        });
+        return monitor.Read([&] { return ChannelFramesReceived(); });
     }
     bool WaitForChannelFrames(std::size_t count)
     {
-        return monitor.WaitFor([&] {
-            std::size_t n = 0;
-            for (const auto& frame : received)
-                n += TypeOf(frame) == PACKET_DATA_CH ? 1 : 0;
-            return n >= count;
-        });
+        return monitor.WaitFor([&] { return ChannelFramesReceived() >= count; });
     }
     bool WaitForConnected(bool state)
     {
@@ -210,12 +165,17 @@ public:
     bool connected = false;
 
 private:
+    // Under the monitor.
+    std::size_t ChannelFramesReceived() const
+    {
+        return static_cast<std::size_t>(
+            std::count_if(received.begin(), received.end(), [](const Bytes& f) { return TypeOf(f) == PACKET_DATA_CH; }));
+    }
+
     bool askChannel_ = false;
     std::uint8_t expect_ = PACKET_DATA_MODE;
     long frames_ = 0;
 };
-
-enum class Kind { Bulk, WinUsb };
 
 std::string KindName(Kind kind)
 {
@@ -230,13 +190,13 @@ protected:
         ASSERT_TRUE(UsbfsTestbed::InMockEnvironment()) << "run under umockdev-wrapper";
         bed_ = &TheBed();
         SetMessageBoxHook([](const std::string& text) { ADD_FAILURE() << "message box: " << text; });
-        device_ = Kind() == Kind::Bulk ? bed_->bulk : bed_->winUsb;
-        instrument_ = Kind() == Kind::Bulk ? &bed_->bulkInstrument : &bed_->winUsbInstrument;
+        device_ = &bed_->instruments.Device(Kind());
+        instrument_ = &bed_->instruments.Instrument(Kind());
         device_->SetZeroLengthPackets(std::get<1>(GetParam()));
-        instrument_->device->SetSilent(false);
-        instrument_->device->Disconnect();
+        instrument_->SetSilent(false);
+        instrument_->Disconnect();
         device_->Reset();
-        sentBefore_ = instrument_->Sent().size();
+        sentBefore_ = bed_->Sent(Kind()).size();
         link_ = std::make_unique<DeviceLink>(&dispatcher_, SystemClock());
         link_->SetChooser([this]() -> CComm* { return Choose(); });
     }
@@ -253,21 +213,7 @@ protected:
 
     ::Kind Kind() const { return std::get<0>(GetParam()); }
 
-    CComm* Choose()
-    {
-        std::unique_ptr<CUsbDeviceList> transport;
-        if (Kind() == Kind::Bulk)
-            transport = std::make_unique<CBulkUSB>();
-        else
-            transport = std::make_unique<CWinUSB>();
-        if (!transport->Enumerate())
-            return nullptr;
-        const std::string name = Kind() == Kind::Bulk ? kBulkName : kWinUsbName;
-        for (int i = 0; i < transport->GetCount(); ++i)
-            if (std::string(transport->GetDescription(i)) == name && transport->Select(i))
-                return transport.release();
-        return nullptr;
-    }
+    CComm* Choose() { return SelectUsbDevice(Kind(), UsbInstrumentBed::Description(Kind())).release(); }
 
     void Connect()
     {
@@ -280,7 +226,7 @@ protected:
     // unplug), none may be another's bytes or come twice.
     void ExpectIntactFrames(std::size_t from)
     {
-        const auto all = instrument_->Sent();
+        const auto all = bed_->Sent(Kind());
         std::vector<Bytes> sent;
         for (std::size_t i = sentBefore_; i < all.size(); ++i)
             if (TypeOf(all[i]) == PACKET_DATA_CH)
@@ -316,7 +262,7 @@ protected:
     Bed* bed_ = nullptr;
     std::size_t sentBefore_ = 0; // frames the instrument sent in earlier tests
     MockUsbDevice* device_ = nullptr;
-    Instrument* instrument_ = nullptr;
+    VirtualInstrument* instrument_ = nullptr;
     ExchangeDispatcher dispatcher_;
     std::unique_ptr<DeviceLink> link_;
 };
@@ -331,17 +277,17 @@ TEST(UsbEnumeration, BothDevicesAreFoundWithTheirIdentities)
     const UsbDeviceInfo* bulk = nullptr;
     const UsbDeviceInfo* winUsb = nullptr;
     for (const auto& d : devices)
-        (d.productId == kBulkProduct ? bulk : winUsb) = &d;
+        (d.productId == UsbInstrumentBed::kBulkProduct ? bulk : winUsb) = &d;
     ASSERT_NE(bulk, nullptr);
     ASSERT_NE(winUsb, nullptr);
 
     // Without a serial number the bulk device is known by its port.
-    EXPECT_EQ(bulk->identity, "1209:7a01@1-" + std::to_string(kBulkPort));
+    EXPECT_EQ(bulk->identity, "1209:7a01@1-2");
     EXPECT_TRUE(bulk->listed);
     EXPECT_FALSE(bulk->winUsbInterface);
-    EXPECT_EQ(bulk->product, kBulkName);
-    EXPECT_EQ(winUsb->identity, std::string("1209:7a02#") + kWinUsbSerial);
-    EXPECT_EQ(winUsb->serialNumber, kWinUsbSerial);
+    EXPECT_EQ(bulk->product, UsbInstrumentBed::Description(Kind::Bulk));
+    EXPECT_EQ(winUsb->identity, "1209:7a02#VK-0042");
+    EXPECT_EQ(winUsb->serialNumber, UsbInstrumentBed::kWinUsbSerial);
     EXPECT_FALSE(winUsb->listed);
     EXPECT_TRUE(winUsb->winUsbInterface);
     EXPECT_EQ(winUsb->interfaceNumber, 0);
@@ -357,7 +303,7 @@ TEST(UsbEnumeration, BothDevicesAreFoundWithTheirIdentities)
     CBulkUSB bulkTransport;
     ASSERT_TRUE(bulkTransport.Enumerate());
     ASSERT_EQ(bulkTransport.GetCount(), 1);
-    EXPECT_EQ(std::string(bulkTransport.GetDescription(0)), kBulkName);
+    EXPECT_EQ(std::string(bulkTransport.GetDescription(0)), UsbInstrumentBed::Description(Kind::Bulk));
     CWinUSB winUsbTransport;
     ASSERT_TRUE(winUsbTransport.Enumerate());
     EXPECT_EQ(winUsbTransport.GetCount(), 2);
@@ -367,7 +313,7 @@ TEST(UsbEnumeration, BothDevicesAreFoundWithTheirIdentities)
     ASSERT_TRUE(CurrentUsbBackend().List(devices));
     setenv("VELKARO_USB_DEVICES", "1209:7a01", 1);
     ASSERT_EQ(devices.size(), 1u);
-    EXPECT_EQ(devices[0].productId, kWinUsbProduct);
+    EXPECT_EQ(devices[0].productId, UsbInstrumentBed::kWinUsbProduct);
 }
 
 TEST_P(UsbLinkTest, ChannelFramesArriveWholeAndInTurn)
@@ -421,13 +367,13 @@ TEST_P(UsbLinkTest, SilenceDropsTheLinkAndLeavesNoTransfer)
 {
     Connect();
     ASSERT_TRUE(dispatcher_.WaitForChannelFrames(5));
-    instrument_->device->SetSilent(true);
+    instrument_->SetSilent(true);
     // Five silent periods of 400 ms.
     ASSERT_TRUE(dispatcher_.WaitForConnected(false)) << "the link did not drop";
     EXPECT_LE(device_->GetCounters().inFlight, 1) << "transfers piled up during the silence";
     link_->Disconnect();
     ExpectNothingSubmitted();
-    instrument_->device->SetSilent(false);
+    instrument_->SetSilent(false);
 }
 
 TEST_P(UsbLinkTest, UnplugDropsTheLinkAndReplugReopensByIdentity)
@@ -435,35 +381,22 @@ TEST_P(UsbLinkTest, UnplugDropsTheLinkAndReplugReopensByIdentity)
     Connect();
     ASSERT_TRUE(dispatcher_.WaitForChannelFrames(5));
     const int address = device_->Address();
-    bed_->testbed.Unplug(*device_);
+    bed_->instruments.Testbed().Unplug(*device_);
     ASSERT_TRUE(dispatcher_.WaitForConnected(false)) << "the link did not drop";
     link_->Disconnect();
 
     // The device leaves the list...
     Monitor wait;
-    const auto listed = [&] {
-        std::unique_ptr<CUsbDeviceList> transport;
-        if (Kind() == Kind::Bulk)
-            transport = std::make_unique<CBulkUSB>();
-        else
-            transport = std::make_unique<CWinUSB>();
-        transport->Enumerate();
-        const std::string name = Kind() == Kind::Bulk ? kBulkName : kWinUsbName;
-        for (int i = 0; i < transport->GetCount(); ++i)
-            if (std::string(transport->GetDescription(i)) == name)
-                return true;
-        return false;
-    };
+    const auto listed = [&] { return SelectUsbDevice(Kind(), UsbInstrumentBed::Description(Kind())) != nullptr; };
     EXPECT_TRUE(wait.WaitFor([&] { return !listed(); })) << "the unplugged device is still listed";
 
     // ...and comes back at a new address with the same identity.
-    bed_->testbed.Replug(*device_);
+    bed_->instruments.Testbed().Replug(*device_);
     EXPECT_NE(device_->Address(), address);
     ASSERT_TRUE(wait.WaitFor(listed)) << "the replugged device is not listed";
     std::vector<UsbDeviceInfo> devices;
     ASSERT_TRUE(CurrentUsbBackend().List(devices));
-    const std::string identity = Kind() == Kind::Bulk ? "1209:7a01@1-" + std::to_string(kBulkPort)
-                                                      : std::string("1209:7a02#") + kWinUsbSerial;
+    const std::string identity = UsbInstrumentBed::Identity(Kind());
     EXPECT_TRUE(std::any_of(devices.begin(), devices.end(), [&](const auto& d) { return d.identity == identity; }));
 
     const std::size_t before = dispatcher_.ChannelFrames();

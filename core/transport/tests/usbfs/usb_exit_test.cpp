@@ -5,11 +5,8 @@
 // Runs under umockdev-wrapper (see velkaro_umockdev_tests).
 
 #include "core/link/DeviceLink.h"
-#include "core/transport/BulkUSB.h"
 #include "core/transport/MessageBoxHook.h"
-#include "core/transport/WinUSB.h"
-#include "platform/testing/usbmock/UsbfsTestbed.h"
-#include "sim/VirtualInstrument.h"
+#include "core/transport/testing/UsbInstrumentBed.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +44,9 @@ struct Bed {
     {
         setenv("VELKARO_USB_DEVICES", winUsb ? "" : "1209:7a11", 1);
         device = &testbed.Add(MockUsbDeviceSpec{kVendor, kProduct, kName, "EXIT-1", winUsb, 1},
-                              MockUsbFunction{[this](const std::uint8_t* data, std::size_t size) {
-                                                  instrument->Receive(data, size);
-                                              },
-                                              [this] {
-                                                  auto output = instrument->TakeOutput();
-                                                  answers += static_cast<int>(output.size());
-                                                  return output;
-                                              }});
+                              InstrumentFunction(*instrument, [this](const auto& output) {
+                                  answers += static_cast<int>(output.size());
+                              }));
     }
 };
 
@@ -90,12 +82,7 @@ public:
     auto* dispatcher = new StateDispatcher;
     auto* link = new DeviceLink(dispatcher, SystemClock());
     link->SetChooser([winUsb]() -> CComm* {
-        std::unique_ptr<CUsbDeviceList> transport;
-        if (winUsb)
-            transport = std::make_unique<CWinUSB>();
-        else
-            transport = std::make_unique<CBulkUSB>();
-        return transport->Enumerate() && transport->Select(0) ? transport.release() : nullptr;
+        return SelectUsbDevice(winUsb ? UsbTransportKind::WinUsb : UsbTransportKind::Bulk, kName).release();
     });
     link->ToggleConnection();
     const auto deadline = std::chrono::steady_clock::now() + kLimit;
