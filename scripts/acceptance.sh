@@ -21,13 +21,14 @@
 # клавишы" from "Настройки" takes the keyboard each time it opens), the save dialog (the CSV's
 # format and source chosen with the arrow keys, "Сохранить" reached with Tab, the proposed
 # "*.csv" a pattern that Enter does not write), the logic analyser's net list (its scroll bar's
-# thumb follows the list) and decoders (--demo=4.0; pages turned with Ctrl+Tab, a comma refused
-# in the digits-only time-out) and the windows --service offers. What the window manager is told is
-# checked on the way: the tool windows restored at a restart stand above the main window, also
-# after a click on it; the main window offers neither maximize nor resizing; the spectrum
-# window tells its smallest size and reopens the size it was given; the service, logic
-# generator, measurement and settings windows come back where they were left over two restarts
-# (the settings window left nearer the screen's top than its caption is high).
+# thumb follows the list) and decoders (--demo=4.0; pages turned with Ctrl+Tab and not by a
+# right click on a tab, a comma refused in the digits-only time-out) and the windows --service
+# offers. What the window manager is told is checked on the way: the tool windows restored at a
+# restart stand above the main window, also after a click on it; the main window offers neither
+# maximize nor resizing; the spectrum window tells its smallest size and reopens the size it was
+# given; the service, logic generator, measurement and settings windows come back where they
+# were left over two restarts (the settings window left nearer the screen's top than its
+# caption is high).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -1006,6 +1007,12 @@ done
 [ "$(settled_sum pages_part "the text after the time-out" "$decoder")" != "$decoded" ] ||
   fail "the time-out of 10 typed on \"Условия\": the decoded text stays the same"
 shot "velkaro-logic-decoded-timeout"
+# A right click on another tab chooses nothing: "Результаты" stays, with its text.
+shown=$(settled_sum pages_part "the text after the time-out" "$decoder")
+xdotool mousemove $(dpoint 27 13) click 3
+sleep 0.5
+[ "$(settled_sum pages_part "the page after a right click on a tab" "$decoder")" = "$shown" ] ||
+  fail "a right click on the tab \"Условия\" changed the decoder's page"
 click_at $(dpoint 240 200)   # "Закрыть"
 wait_window_gone "Анализатор асинхронных интерфейсов" "\"Закрыть\" of the decoder"
 
